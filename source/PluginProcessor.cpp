@@ -1,0 +1,84 @@
+#include "PluginProcessor.h"
+
+DelayReverbProcessor::DelayReverbProcessor()
+    : AudioProcessor(BusesProperties()
+                         .withInput("Input", juce::AudioChannelSet::stereo(), true)
+                         .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters(*this, nullptr, "PARAMETERS", createParameterLayout())
+{
+    // The tone filters start out second-order so that neither their
+    // coefficients nor their state ever reallocate on the audio thread.
+    for (auto& filter : toneFilters)
+    {
+        filter.coefficients =
+            new juce::dsp::IIR::Coefficients<float>(1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+        filter.reset();
+    }
+
+    presetParam = parameters.getRawParameterValue("preset");
+    intensityParam = parameters.getRawParameterValue("intensity");
+    glitchParam = parameters.getRawParameterValue("glitch");
+    mixParam = parameters.getRawParameterValue("mix");
+    feedbackAmtParam = parameters.getRawParameterValue("feedbackAmt");
+    echoAmtParam = parameters.getRawParameterValue("echoAmt");
+    pitchAmtParam = parameters.getRawParameterValue("pitchAmt");
+    reverbAmtParam = parameters.getRawParameterValue("reverbAmt");
+    cloudAmtParam = parameters.getRawParameterValue("cloudAmt");
+    driftAmtParam = parameters.getRawParameterValue("driftAmt");
+    grainSizeParam = parameters.getRawParameterValue("grainSize");
+    widthParam = parameters.getRawParameterValue("width");
+    revAmtParam = parameters.getRawParameterValue("revAmt");
+    stutterAmtParam = parameters.getRawParameterValue("stutterAmt");
+    gateAmtParam = parameters.getRawParameterValue("gateAmt");
+    crushAmtParam = parameters.getRawParameterValue("crushAmt");
+    stutterLenParam = parameters.getRawParameterValue("stutterLen");
+    rhythmDepthParam = parameters.getRawParameterValue("rhythmDepth");
+    rhythmPatternParam = parameters.getRawParameterValue("rhythmPattern");
+    freezeParam = parameters.getRawParameterValue("freeze");
+    spreadParam = parameters.getRawParameterValue("spread");
+    bounceParam = parameters.getRawParameterValue("bounce");
+    autoPanParam = parameters.getRawParameterValue("autoPan");
+    stereoParam = parameters.getRawParameterValue("stereo");
+    tempoSyncParam = parameters.getRawParameterValue("tempoSync");
+    divisionParam = parameters.getRawParameterValue("division");
+}
+
+DelayReverbProcessor::~DelayReverbProcessor() = default;
+
+const juce::String DelayReverbProcessor::getName() const { return "VantrelFx"; }
+
+void DelayReverbProcessor::releaseResources() {}
+
+// The echo and cloud histories are four seconds long.
+double DelayReverbProcessor::getTailLengthSeconds() const { return 4.0; }
+
+bool DelayReverbProcessor::acceptsMidi() const { return false; }
+bool DelayReverbProcessor::producesMidi() const { return false; }
+bool DelayReverbProcessor::isMidiEffect() const { return false; }
+
+juce::AudioProcessorEditor* DelayReverbProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor(*this);
+}
+
+bool DelayReverbProcessor::hasEditor() const { return true; }
+
+// The voicings live in the "Preset" parameter; the host sees one unnamed program.
+int DelayReverbProcessor::getNumPrograms() { return 1; }
+int DelayReverbProcessor::getCurrentProgram() { return 0; }
+void DelayReverbProcessor::setCurrentProgram(int) {}
+const juce::String DelayReverbProcessor::getProgramName(int) { return {}; }
+void DelayReverbProcessor::changeProgramName(int, const juce::String&) {}
+
+bool DelayReverbProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    const auto input = layouts.getMainInputChannelSet();
+
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+
+    return input == output;
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new DelayReverbProcessor(); }

@@ -1,0 +1,230 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+// One factory voicing: the character of the echo, tone, reverb and cloud.
+struct PresetInfo
+{
+    const char* name;
+    bool dark;
+    float delayMs;
+    float feedback;
+    float echoLevel;
+    bool bounceEnabled;
+    float pitchSemitones;
+    float toneHz;
+    float roomSize;
+    float damping;
+    float reverbLevel;
+    float cloudDensity;
+    int32_t grainIntervals[4];
+};
+
+// One voice of the grain cloud.
+struct Grain
+{
+    bool active = false;
+    float readPosition = 0.0f;
+    float rate = 1.0f;
+    float windowPhase = 0.0f;
+    float phaseIncrement = 0.0f;
+    float gainLeft = 0.0f;
+    float gainRight = 0.0f;
+};
+
+// The per-channel pitch shifter of the echo's feedback path. The index
+// arithmetic of the two read taps relies on the 4096-sample ring.
+struct PitchShifter
+{
+    static constexpr int size = 4096;
+
+    float buffer[size] = {};
+    int32_t writePos = 0;
+    float phase = 0.0f;
+};
+
+class DelayReverbProcessor : public juce::AudioProcessor
+{
+public:
+    DelayReverbProcessor();
+    ~DelayReverbProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    using AudioProcessor::processBlock;
+    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram(int index) override;
+    const juce::String getProgramName(int index) override;
+    void changeProgramName(int index, const juce::String& newName) override;
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+
+    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    static const PresetInfo presets[16];
+
+    juce::AudioProcessorValueTreeState parameters;
+
+private:
+    using Smoothed = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
+    // Values the block frame derives once per block and hands to the stages.
+    struct BlockControls
+    {
+        const PresetInfo* row = nullptr;
+        int numChannels = 0;
+        float sampleRate = 0.0f; // the rate as float, for the per-sample stages
+        float glitch = 0.0f;
+        float crushAmount = 0.0f;
+        float levels = 0.0f;
+        int hold = 1;
+        int rhythmPattern = 0;
+        float rhythmDepth = 0.0f;
+        double ppq = 0.0;
+        double beatsPerSample = 0.0;
+        float onePole = 0.0f;
+        float stutterChance = 0.0f;
+        float gateChance = 0.0f;
+        float stutterFadeMax = 0.0f;
+        float pitchStep = 0.0f;
+    };
+
+    // Per-channel results of the echo voice for one sample.
+    struct EchoTaps
+    {
+        float tap = 0.0f;
+        float echoOut = 0.0f;
+        float revTap = 0.0f;
+    };
+
+    // Block frame and control mapping
+    BlockControls mapControls(int numChannels, int numSamples);
+    double updateHostPosition(BlockControls& controls, int numSamples);
+    void updateDriftAndReverb(const PresetInfo& row, float intensity, float reverbAmt,
+                              bool tempoSync, double bpm, int numSamples);
+    void runSampleLoop(juce::AudioBuffer<float>& buffer, const BlockControls& controls);
+
+    // Preparation
+    void updateToneFilters(const PresetInfo& preset);
+    float readDelay(size_t channel, float position) const;
+    float readCloud(size_t channel, float position) const;
+
+    // Echo voice
+    EchoTaps processEchoChannel(size_t channel, float delaySamples, float spread, float pitchMix,
+                                float pitchStep);
+    float pitchShift(PitchShifter& shifter, float tap, float pitchMix, float pitchStep);
+    float reverseTap(size_t channel, float channelDelay);
+
+    // Grain cloud
+    void renderGrains(int numChannels, float& cloudL, float& cloudR);
+    void runSpawnTimer(const PresetInfo& row, float sampleRate);
+    void spawnGrain(const PresetInfo& preset);
+
+    // Glitch step: stutter and gate
+    void glitchStep(const BlockControls& controls, float& inL, float& inR);
+    float gateTarget(float gateChance, float sampleRate);
+    void armStutter(float sampleRate);
+    void readStutter(int numChannels, float fadeMax);
+
+    // Crusher, rhythm gate and output
+    void crush(juce::AudioBuffer<float>& buffer, const BlockControls& controls);
+    void runOutputLoop(juce::AudioBuffer<float>& buffer, const BlockControls& controls);
+    void advanceRhythmGain(const BlockControls& controls, int sampleIndex);
+
+    // Raw parameter values, in the parameter's own units.
+    std::atomic<float>* presetParam = nullptr;
+    std::atomic<float>* intensityParam = nullptr;
+    std::atomic<float>* glitchParam = nullptr;
+    std::atomic<float>* mixParam = nullptr;
+    std::atomic<float>* feedbackAmtParam = nullptr;
+    std::atomic<float>* echoAmtParam = nullptr;
+    std::atomic<float>* pitchAmtParam = nullptr;
+    std::atomic<float>* reverbAmtParam = nullptr;
+    std::atomic<float>* cloudAmtParam = nullptr;
+    std::atomic<float>* driftAmtParam = nullptr;
+    std::atomic<float>* grainSizeParam = nullptr;
+    std::atomic<float>* widthParam = nullptr;
+    std::atomic<float>* revAmtParam = nullptr;
+    std::atomic<float>* stutterAmtParam = nullptr;
+    std::atomic<float>* gateAmtParam = nullptr;
+    std::atomic<float>* crushAmtParam = nullptr;
+    std::atomic<float>* stutterLenParam = nullptr;
+    std::atomic<float>* rhythmDepthParam = nullptr;
+    std::atomic<float>* rhythmPatternParam = nullptr;
+    std::atomic<float>* freezeParam = nullptr;
+    std::atomic<float>* spreadParam = nullptr;
+    std::atomic<float>* bounceParam = nullptr;
+    std::atomic<float>* autoPanParam = nullptr;
+    std::atomic<float>* stereoParam = nullptr;
+    std::atomic<float>* tempoSyncParam = nullptr;
+    std::atomic<float>* divisionParam = nullptr;
+
+    // Engine state
+    double currentSampleRate = 44100.0;
+    int32_t delayLength = 0;
+    int32_t delayWritePos = 0;
+    int32_t lastPresetIndex = -1;
+    int32_t cloudLength = 0;
+    int32_t cloudWritePos = 0;
+    int32_t samplesToNextGrain = 0;
+    float driftPhase = 0.0f;
+    float grainLengthMin = 0.08f;
+    float grainLengthMax = 0.35f;
+    float stutterLengthMin = 0.006f;
+    float stutterLengthMax = 0.06f;
+    float driftDepth = 1.0f;
+    float autoPanPhase = 0.0f;
+    float reversePhase[2] = {0.0f, 0.0f};
+    double beatPosition = 0.0;
+    float rhythmGain = 1.0f;
+    int32_t stutterRemaining = 0;
+    int32_t stutterLength = 1;
+    int32_t stutterStart = 0;
+    int32_t stutterPos = 0;
+    int32_t gateCountdown = 0;
+    int32_t crushCounter[2] = {0, 0};
+    float crushHeld[2] = {0.0f, 0.0f};
+    float stutterOut[2] = {0.0f, 0.0f};
+    float stutterMix = 0.0f;
+    float gateGain = 1.0f;
+    std::array<std::vector<float>, 2> delayBuffer;
+    std::array<std::vector<float>, 2> cloudBuffer;
+    std::array<Grain, 16> grains;
+    std::array<PitchShifter, 2> pitchShifters;
+    std::array<juce::dsp::IIR::Filter<float>, 2> toneFilters;
+    juce::Reverb reverb;
+    juce::Random random;
+    juce::AudioBuffer<float> dryBuffer;
+    Smoothed smoothedFeedback;
+    Smoothed smoothedEchoLevel;
+    Smoothed smoothedCloudLevel;
+    Smoothed smoothedPitchMix;
+    Smoothed smoothedDelaySamples;
+    Smoothed smoothedMix;
+    Smoothed smoothedWidth;
+    Smoothed smoothedInputGain;
+    Smoothed smoothedSpread;
+    Smoothed smoothedBounce;
+    Smoothed smoothedAutoPan;
+    Smoothed smoothedReverse;
+
+    // Tests reach engine state through this one door.
+    friend struct EngineProbe;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DelayReverbProcessor)
+};

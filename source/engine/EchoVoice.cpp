@@ -1,0 +1,113 @@
+#include "PluginProcessor.h"
+#include "engine/EngineMath.h"
+
+#include <algorithm>
+
+using namespace engine;
+
+namespace
+{
+constexpr float pi = 3.1415927f;
+constexpr int32_t shifterMask = PitchShifter::size - 1;
+
+// Linear read of the pitch shifter's ring; a position rounded up onto the
+// ring's length wraps to index 0.
+float readShifter(const float* buffer, float position)
+{
+    const auto index = static_cast<int32_t>(position);
+    const float fraction = position - static_cast<float>(index);
+    return buffer[index & shifterMask] * (1.0f - fraction)
+           + buffer[(index + 1) & shifterMask] * fraction;
+}
+
+// A tap's position: between 256 and 2304 samples behind the write index.
+float shifterTapPosition(int32_t writePos, float tapPhase)
+{
+    float position = static_cast<float>(writePos) - (tapPhase * 2048.0f + 256.0f);
+    if (position < 0.0f)
+        position += static_cast<float>(PitchShifter::size);
+    return position;
+}
+} // namespace
+
+DelayReverbProcessor::EchoTaps DelayReverbProcessor::processEchoChannel(size_t channel,
+                                                                        float delaySamples,
+                                                                        float spread,
+                                                                        float pitchMix,
+                                                                        float pitchStep)
+{
+    // Spread lengthens only the right channel's delay, by up to 30 %.
+    float d = channel == 1 ? delaySamples * (1.0f + 0.3f * spread) : delaySamples;
+    d = std::min(d, static_cast<float>(delayLength - 2));
+
+    float readPosition = static_cast<float>(delayWritePos) - d;
+    if (readPosition < 0.0f)
+        readPosition += static_cast<float>(delayLength);
+
+    const float filtered = toneFilters[channel].processSample(readDelay(channel, readPosition));
+
+    EchoTaps taps;
+    taps.tap = filtered * gateGain;
+    taps.echoOut = pitchShift(pitchShifters[channel], taps.tap, pitchMix, pitchStep);
+    taps.revTap = reverseTap(channel, d);
+    return taps;
+}
+
+// Two taps half a sweep apart glide through the ring at the pitch ratio; their
+// sin² windows sum to 1 and silence each tap where it jumps back.
+float DelayReverbProcessor::pitchShift(PitchShifter& shifter, float tap, float pitchMix,
+                                       float pitchStep)
+{
+    const int32_t w = shifter.writePos;
+    shifter.buffer[w] = tap;
+
+    const float p = shifter.phase;
+    const float p1 = p >= 1.0f ? p - 1.0f : p;
+    float p2 = p + 0.5f;
+    if (p2 >= 1.0f)
+        p2 -= 1.0f;
+
+    const float a = readShifter(shifter.buffer, shifterTapPosition(w, p1));
+    const float b = readShifter(shifter.buffer, shifterTapPosition(w, p2));
+
+    float next = p + pitchStep;
+    while (next < 0.0f)
+        next += 1.0f;
+    while (next >= 1.0f)
+        next -= 1.0f;
+    shifter.phase = next;
+
+    const float shifted = sinSquared(pi * p1) * a + sinSquared(pi * p2) * b;
+    shifter.writePos = (w + 1) & shifterMask;
+
+    return tap * (1.0f - pitchMix) + pitchMix * shifted;
+}
+
+// Two sin²-windowed holds taken from around the channel's delay, half a
+// window apart; each moves on by a window length when its phase wraps.
+float DelayReverbProcessor::reverseTap(size_t channel, float channelDelay)
+{
+    const float window =
+        std::max(std::min(static_cast<float>(delayLength) * 0.5f, channelDelay), 1.0f);
+
+    float& phase = reversePhase[channel];
+    phase += 1.0f;
+    if (phase >= window)
+        phase -= window;
+
+    const float qA = phase;
+    float qB = phase + window * 0.5f;
+    if (qB >= window)
+        qB -= window;
+
+    const auto& line = delayBuffer[channel];
+    const int32_t base = delayWritePos - static_cast<int32_t>(channelDelay);
+    const auto heldSample = [&](float q)
+    {
+        int32_t index = (base - static_cast<int32_t>(q)) % delayLength;
+        if (index < 0)
+            index += delayLength;
+        return sinSquared(pi * q / window) * line[static_cast<size_t>(index)];
+    };
+    return heldSample(qA) + heldSample(qB);
+}

@@ -1,0 +1,89 @@
+#include "PluginProcessor.h"
+#include "engine/EngineMath.h"
+
+#include <cstdint>
+
+using namespace engine;
+
+namespace
+{
+// Sixteenth-note patterns of the rhythm gate, one four-beat cycle each:
+// PUMP, OFFBEAT, STUTTER, SYNCOP.
+constexpr int32_t rhythmPatterns[4][16] = {
+    {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0},
+    {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0},
+    {1, 1, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 0, 1, 1, 1},
+    {1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1},
+};
+
+constexpr float twoPi = 6.2831855f;
+} // namespace
+
+// Sample-and-hold plus quantiser on the reverberated wet signal; the hold
+// pattern runs on across blocks.
+void DelayReverbProcessor::crush(juce::AudioBuffer<float>& buffer, const BlockControls& c)
+{
+    for (int channel = 0; channel < std::min(c.numChannels, 2); ++channel)
+    {
+        float* samples = buffer.getWritePointer(channel);
+        int32_t& counter = crushCounter[channel];
+        float& held = crushHeld[channel];
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const float x = samples[i];
+            if (counter == 0)
+                held = std::round(x * c.levels) / c.levels;
+            counter = (counter + 1) % c.hold;
+            samples[i] = x + (held - x) * c.crushAmount;
+        }
+    }
+}
+
+void DelayReverbProcessor::advanceRhythmGain(const BlockControls& c, int sampleIndex)
+{
+    const double beat = c.ppq + sampleIndex * c.beatsPerSample;
+    const auto step = static_cast<int64_t>(std::floor(beat * 4.0)) & 15;
+    const float target = rhythmPatterns[c.rhythmPattern][step] != 0 ? 1.0f : 1.0f - c.rhythmDepth;
+    rhythmGain += c.onePole * (target - rhythmGain);
+}
+
+// Dry/wet blend under the rhythm gate, then mid/side width and an
+// equal-power auto-pan centred at unity.
+void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const BlockControls& c)
+{
+    const bool stereo = c.numChannels >= 2;
+    const float* dryL = dryBuffer.getReadPointer(0);
+    const float* dryR = stereo ? dryBuffer.getReadPointer(1) : nullptr;
+    float* wetL = buffer.getWritePointer(0);
+    float* wetR = stereo ? buffer.getWritePointer(1) : nullptr;
+    const float panStep = 1.2566371f / c.sampleRate;
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const float mix = smoothedMix.getNextValue();
+        const float width = smoothedWidth.getNextValue();
+        const float pan = smoothedAutoPan.getNextValue();
+
+        advanceRhythmGain(c, i);
+
+        const float left = dryL[i] * (1.0f - mix) + rhythmGain * (mix * wetL[i]);
+        if (!stereo)
+        {
+            wetL[i] = left;
+            continue;
+        }
+        const float right = dryR[i] * (1.0f - mix) + rhythmGain * (mix * wetR[i]);
+
+        const float mid = (left + right) * 0.5f;
+        const float side = ((left - right) * 0.5f) * width;
+
+        autoPanPhase += panStep;
+        if (autoPanPhase > twoPi)
+            autoPanPhase -= twoPi;
+
+        const float angle = (pan * std::sin(autoPanPhase) + 1.0f) * 0.7853982f;
+        wetL[i] = (mid + side) * (std::cos(angle) * 1.4142135f);
+        wetR[i] = (mid - side) * (std::sin(angle) * 1.4142135f);
+    }
+}
