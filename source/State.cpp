@@ -1,17 +1,47 @@
 #include "PluginProcessor.h"
 
+#include <cmath>
+
 void DelayReverbProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     if (auto xml = parameters.copyState().createXml())
         copyXmlToBinary(*xml, destData);
 }
 
+namespace
+{
+// An entry whose value is not a finite number would hand NaN to the engine;
+// it is dropped, so its parameter keeps the value it has.
+void dropNonFiniteValues(juce::ValueTree& tree)
+{
+    for (int i = tree.getNumChildren(); --i >= 0;)
+    {
+        const auto& value = tree.getChild(i).getProperty("value");
+        if (!value.isVoid() && !std::isfinite(static_cast<double>(value)))
+            tree.removeChild(i, nullptr);
+    }
+}
+} // namespace
+
 // Anything that is not our own parameter tree is ignored and changes nothing.
+// Parameters the document does not mention keep their current values.
 void DelayReverbProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
     const auto xml = getXmlFromBinary(data, sizeInBytes);
     if (xml == nullptr || !xml->hasTagName(parameters.state.getType()))
         return;
 
-    parameters.replaceState(juce::ValueTree::fromXml(*xml));
+    auto tree = juce::ValueTree::fromXml(*xml);
+    dropNonFiniteValues(tree);
+
+    for (auto* parameter : getParameters())
+    {
+        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
+        if (ranged != nullptr && !tree.getChildWithProperty("id", ranged->paramID).isValid())
+            tree.appendChild(juce::ValueTree("PARAM", {{"id", ranged->paramID},
+                                                       {"value", ranged->convertFrom0to1(ranged->getValue())}}),
+                             nullptr);
+    }
+
+    parameters.replaceState(tree);
 }

@@ -1,0 +1,232 @@
+#include "TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+// Runs silence until the echo time has settled, then an impulse, and returns
+// the output from the impulse on.
+juce::AudioBuffer<float> impulseResponse(Engine& e, double seconds, bool leftOnly = false)
+{
+    e.run(silence(2, e.samples(0.3)));
+    auto input = silence(2, e.samples(seconds));
+    input.setSample(0, 0, 1.0f);
+    if (!leftOnly)
+        input.setSample(1, 0, 1.0f);
+    return e.run(input);
+}
+
+juce::AudioBuffer<float> toneBurst(Engine& e, double frequency, double seconds, double total)
+{
+    auto input = silence(2, e.samples(total));
+    const int n = e.samples(seconds);
+    for (int i = 0; i < n; ++i)
+    {
+        const auto window = std::sin(juce::MathConstants<double>::pi * i / n);
+        const auto value = 0.5 * window * window * std::sin(2.0 * juce::MathConstants<double>::pi * frequency * i / e.sampleRate);
+        input.setSample(0, i, static_cast<float>(value));
+        input.setSample(1, i, static_cast<float>(value));
+    }
+    return input;
+}
+} // namespace
+
+TEST(EchoVoice, FirstEchoArrivesAtTheVoicingsDelay)
+{
+    const std::pair<int, float> voicings[] = {{0, 420.0f}, {1, 240.0f}, {4, 380.0f}, {11, 1500.0f}};
+    for (const auto& [preset, delayMs] : voicings)
+    {
+        Engine e(rate);
+        makeDryEcho(e);
+        e.set("preset", static_cast<float>(preset));
+        e.prepare();
+        const auto out = impulseResponse(e, 1.6 * delayMs / 1000.0);
+        const int expected = e.samples(delayMs / 1000.0);
+        const int peak = peakIndex(out.getReadPointer(0), expected / 2, expected);
+        // Dark voicings' low-pass smears the echo by a fraction of a millisecond.
+        EXPECT_NEAR(peak, expected, e.samples(0.0008)) << DelayReverbProcessor::presets[preset].name;
+    }
+}
+
+TEST(EchoVoice, TempoSyncSetsTheEchoFromDivisionAndTempo)
+{
+    struct Case
+    {
+        double bpm;
+        float division;
+        int expectedSamples;
+    };
+    const Case cases[] = {{120.0, 3, 24000}, {90.0, 3, 32000}, {120.0, 0, 6000}, {40.0, 5, 192000 - 2}};
+    for (const auto& c : cases)
+    {
+        Engine e(rate);
+        makeDryEcho(e);
+        e.set("tempoSync", 1).set("division", c.division);
+        TestPlayHead head;
+        head.bpm = c.bpm;
+        e.processor.setPlayHead(&head);
+        e.prepare();
+        const auto out = impulseResponse(e, 4.5);
+        const int peak = peakIndex(out.getReadPointer(0), c.expectedSamples / 2, c.expectedSamples);
+        EXPECT_EQ(peak, c.expectedSamples) << c.bpm << " BPM, division " << c.division;
+        e.processor.setPlayHead(nullptr);
+    }
+}
+
+// Float rounding puts the read position of this echo exactly on the end of the
+// line; the read must wrap to the line's first sample, not past its end.
+TEST(EchoVoice, ReadPositionRoundedOntoTheLineEndWrapsToItsStart)
+{
+    const auto firstEchoEnergy = [](int impulseAt)
+    {
+        Engine e(rate);
+        makeDryEcho(e);
+        e.set("preset", 4); // Velvet Cave, 380 ms
+        e.prepare();
+        auto input = silence(2, e.samples(0.5));
+        input.setSample(0, impulseAt, 1.0f);
+        const auto out = e.run(input);
+        return rms(out.getReadPointer(0), e.samples(0.37), e.samples(0.03));
+    };
+
+    const float atZero = firstEchoEnergy(0);
+    const float atOne = firstEchoEnergy(1);
+    EXPECT_GT(atOne, 0.001f);
+    EXPECT_NEAR(atZero, atOne, 0.02f * atOne);
+}
+
+TEST(EchoVoice, SpreadDelaysTheRightChannelByThirtyPercent)
+{
+    Engine e(rate);
+    makeDryEcho(e);
+    e.set("spread", 1).set("stereo", 1);
+    e.prepare();
+    e.run(silence(2, e.samples(0.3))); // spread glides in over 50 ms
+    auto input = silence(2, e.samples(1.0));
+    input.setSample(0, 0, 1.0f);
+    input.setSample(1, 0, 1.0f);
+    const auto out = e.run(input);
+    const int left = e.samples(0.42), right = e.samples(0.42 * 1.3);
+    EXPECT_EQ(peakIndex(out.getReadPointer(0), left / 2, left), left);
+    EXPECT_NEAR(peakIndex(out.getReadPointer(1), right / 2, left), right, 1);
+}
+
+TEST(EchoVoice, FullBounceAlternatesRepeatsBetweenChannels)
+{
+    Engine e(rate);
+    makeDryEcho(e);
+    e.set("preset", 1).set("intensity", 1).set("bounce", 1); // Glass Ping, 240 ms, bounce allowed
+    e.prepare();
+    const auto out = impulseResponse(e, 1.2, true);
+    const int d = e.samples(0.24), w = e.samples(0.01);
+    for (int repeat = 1; repeat <= 4; ++repeat)
+    {
+        const float left = rms(out.getReadPointer(0), repeat * d - w / 2, w);
+        const float right = rms(out.getReadPointer(1), repeat * d - w / 2, w);
+        const float on = repeat % 2 == 1 ? left : right;
+        const float off = repeat % 2 == 1 ? right : left;
+        EXPECT_GT(on, 100.0f * off) << "repeat " << repeat;
+        EXPECT_GT(on, 1e-4f) << "repeat " << repeat;
+    }
+}
+
+TEST(EchoVoice, MonoRunsTheFirstChannelOnly)
+{
+    Engine e(rate, 1);
+    makeDryEcho(e);
+    e.set("cloudAmt", 1);
+    e.prepare();
+    juce::AudioBuffer<float> input(1, e.samples(1.0));
+    input.clear();
+    input.setSample(0, e.samples(0.1), 1.0f);
+    const auto out = e.run(input);
+
+    const int echo = e.samples(0.1 + 0.42);
+    EXPECT_EQ(peakIndex(out.getReadPointer(0), echo - 1000, 2000), echo);
+    for (float x : e.probe.cloudHistory(1))
+        ASSERT_EQ(x, 0.0f);
+    for (float x : e.probe.pitchShifter(1).buffer)
+        ASSERT_EQ(x, 0.0f);
+}
+
+TEST(EchoVoice, PitchShifterRaisesEachRepeatByTheInterval)
+{
+    struct Case
+    {
+        float pitchAmt;
+        double secondEchoFrequency;
+    };
+    // Angel Choir shifts its feedback by +12 semitones at full intensity.
+    for (const auto& c : {Case{1.0f, 880.0}, Case{0.0f, 440.0}})
+    {
+        Engine e(rate);
+        makeDryEcho(e);
+        e.set("intensity", 1).set("pitchAmt", c.pitchAmt);
+        e.prepare();
+        e.run(silence(2, e.samples(0.3)));
+        const auto out = e.run(toneBurst(e, 440.0, 0.06, 1.2));
+        const float* left = out.getReadPointer(0);
+
+        const int first = e.samples(0.42), second = e.samples(0.84), span = e.samples(0.12);
+        EXPECT_GT(toneEnergy(left, first, span, 440.0, rate), 20.0 * toneEnergy(left, first, span, 880.0, rate));
+
+        const double other = c.secondEchoFrequency == 880.0 ? 440.0 : 880.0;
+        EXPECT_GT(toneEnergy(left, second, span, c.secondEchoFrequency, rate),
+                  10.0 * toneEnergy(left, second, span, other, rate))
+            << "pitchAmt " << c.pitchAmt;
+    }
+}
+
+TEST(EchoVoice, FreezeCyclesTheLineWithoutTakingNewInput)
+{
+    Engine quiet(rate), loud(rate);
+    juce::Random random(21);
+    juce::AudioBuffer<float> noise(2, quiet.samples(0.6));
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < noise.getNumSamples(); ++i)
+            noise.setSample(ch, i, 0.9f * (random.nextFloat() - 0.5f));
+
+    for (auto* e : {&quiet, &loud})
+    {
+        e->set("glitch", 0).set("preset", 1); // bright shelf: loop gain above 1, tanh bounds it
+        e->prepare();
+        e->run(noise);
+        e->set("freeze", 1);
+        e->run(silence(2, e->samples(0.05))); // 30 ms fade of the input gain
+    }
+
+    auto loudInput = noise;
+    loudInput.applyGain(2.0f);
+    for (int pass = 0; pass < 8; ++pass)
+    {
+        quiet.run(silence(2, noise.getNumSamples()));
+        loud.run(loudInput);
+    }
+
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        const auto& a = quiet.probe.delayLine(ch);
+        const auto& b = loud.probe.delayLine(ch);
+        ASSERT_EQ(a, b) << "new input reached the frozen line";
+        EXPECT_GT(rms(a.data(), 0, static_cast<int>(a.size())), 0.05f) << "the loop died away";
+        EXPECT_LT(*std::max_element(a.begin(), a.end(), [](float x, float y) { return std::abs(x) < std::abs(y); }),
+                  1.0f);
+    }
+}
+
+TEST(EchoVoice, RecirculatingSignalStaysInsideUnity)
+{
+    Engine e(rate);
+    e.set("preset", 13).set("intensity", 1).set("glitch", 0); // Solar Flare: bright, pitched, long feedback
+    e.prepare();
+    auto input = silence(2, e.samples(5.0));
+    for (int i = 0; i < e.samples(0.5); ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            input.setSample(ch, i, i % 200 < 100 ? 3.0f : -3.0f);
+    e.run(input);
+    for (size_t ch = 0; ch < 2; ++ch)
+        for (float x : e.probe.delayLine(ch))
+            ASSERT_LT(std::abs(x), 1.0f);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "PluginProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The tests' one door into the engine's private state.
+struct EngineProbe
+{
+    DelayReverbProcessor& p;
+
+    void setRaw(const char* id, float value) { p.parameters.getRawParameterValue(id)->store(value); }
+    void seed(juce::int64 seed) { p.random.setSeed(seed); }
+
+    double beatPosition() const { return p.beatPosition; }
+    int lastPresetIndex() const { return p.lastPresetIndex; }
+    int delayLength() const { return p.delayLength; }
+    int cloudLength() const { return p.cloudLength; }
+    float driftPhase() const { return p.driftPhase; }
+    float autoPanPhase() const { return p.autoPanPhase; }
+    const std::vector<float>& delayLine(size_t channel) const { return p.delayBuffer[channel]; }
+    const std::vector<float>& cloudHistory(size_t channel) const { return p.cloudBuffer[channel]; }
+    const PitchShifter& pitchShifter(size_t channel) const { return p.pitchShifters[channel]; }
+    float initialDelaySamples() const { return p.smoothedDelaySamples.getCurrentValue(); }
+
+    // Number of steps a smoother takes to reach a new target.
+    template <typename Member>
+    int rampSteps(Member member)
+    {
+        auto& smoother = p.*member;
+        smoother.setTargetValue(smoother.getTargetValue() + 1.0f);
+        int steps = 0;
+        while (smoother.isSmoothing())
+        {
+            smoother.getNextValue();
+            ++steps;
+        }
+        return steps;
+    }
+
+    static constexpr auto feedbackSmoother = &DelayReverbProcessor::smoothedFeedback;
+    static constexpr auto spreadSmoother = &DelayReverbProcessor::smoothedSpread;
+    static constexpr auto delaySmoother = &DelayReverbProcessor::smoothedDelaySamples;
+};

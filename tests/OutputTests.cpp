@@ -1,0 +1,56 @@
+#include "TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::AudioBuffer<float> noise(int channels, int samples, juce::int64 seed)
+{
+    juce::Random random(seed);
+    juce::AudioBuffer<float> buffer(channels, samples);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < samples; ++i)
+            buffer.setSample(ch, i, random.nextFloat() - 0.5f);
+    return buffer;
+}
+} // namespace
+
+TEST(Output, DryMixReturnsTheInputInMonoAndStereo)
+{
+    for (const int channels : {1, 2})
+    {
+        Engine e(44100.0, channels);
+        e.set("mix", 0).set("width", 1).set("autoPan", 0).set("rhythmDepth", 0);
+        e.prepare();
+        const auto input = noise(channels, 44100, 4);
+        const auto out = e.run(input, 333);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < input.getNumSamples(); ++i)
+                ASSERT_NEAR(out.getSample(ch, i), input.getSample(ch, i), 1e-6f) << channels << " ch, sample " << i;
+    }
+}
+
+TEST(Output, ZeroWidthFoldsToMono)
+{
+    Engine e;
+    e.set("width", 0).set("spread", 1);
+    e.prepare();
+    const auto out = e.run(noise(2, 48000, 5));
+    for (int i = 0; i < out.getNumSamples(); ++i)
+        ASSERT_NEAR(out.getSample(0, i), out.getSample(1, i), 1e-5f * (1.0f + std::abs(out.getSample(0, i))));
+}
+
+TEST(Output, StereoAtZeroSwitchesSpreadBounceAndAutoPanOff)
+{
+    Engine wide, plain;
+    wide.set("preset", 1).set("stereo", 0).set("spread", 1).set("bounce", 1).set("autoPan", 1).set("width", 1.5f);
+    plain.set("preset", 1).set("stereo", 0).set("spread", 0).set("bounce", 0).set("autoPan", 0).set("width", 1.5f);
+    wide.prepare();
+    plain.prepare();
+    const auto input = noise(2, 96000, 6);
+    const auto a = wide.run(input);
+    const auto b = plain.run(input);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            ASSERT_EQ(a.getSample(ch, i), b.getSample(ch, i));
+}

@@ -1,0 +1,157 @@
+#include "EngineProbe.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct ExpectedParameter
+{
+    const char* id;
+    const char* name;
+    float minimum, maximum, interval, defaultValue;
+};
+
+const ExpectedParameter expected[] = {
+    {"preset", "Preset", 0, 15, 1, 0},
+    {"intensity", "Intensity", 0, 1, 0.001f, 0.75f},
+    {"glitch", "Glitch", 0, 1, 0.001f, 0.3f},
+    {"mix", "Mix", 0, 1, 0.001f, 1},
+    {"stereo", "Stereo", 0, 1, 0.001f, 1},
+    {"feedbackAmt", "Feedback", 0, 1, 0.001f, 1},
+    {"echoAmt", "Echo", 0, 1, 0.001f, 1},
+    {"pitchAmt", "Pitch", 0, 1, 0.001f, 1},
+    {"reverbAmt", "Reverb", 0, 1, 0.001f, 1},
+    {"cloudAmt", "Cloud", 0, 1, 0.001f, 1},
+    {"driftAmt", "Drift", 0, 1, 0.001f, 0.5f},
+    {"grainSize", "Grain Size", 0, 1, 0.001f, 0.5f},
+    {"revAmt", "Reverse", 0, 1, 0.001f, 0},
+    {"width", "Width", 0, 2, 0.001f, 1},
+    {"stutterAmt", "Stutter", 0, 1, 0.001f, 1},
+    {"gateAmt", "Gate", 0, 1, 0.001f, 1},
+    {"crushAmt", "Crush", 0, 1, 0.001f, 1},
+    {"stutterLen", "Stutter Length", 0, 1, 0.001f, 0.5f},
+    {"rhythmDepth", "Rhythm", 0, 1, 0.001f, 0},
+    {"rhythmPattern", "Rhythm Pattern", 0, 3, 1, 0},
+    {"spread", "Spread", 0, 1, 0.001f, 0},
+    {"bounce", "Bounce", 0, 1, 0.001f, 1},
+    {"autoPan", "Auto-Pan", 0, 1, 0.001f, 0},
+    {"tempoSync", "Tempo Sync", 0, 1, 1, 0},
+    {"division", "Division", 0, 5, 1, 2},
+    {"freeze", "Freeze", 0, 1, 1, 0},
+};
+} // namespace
+
+TEST(Parameters, LayoutMatchesTheTableInOrder)
+{
+    DelayReverbProcessor processor;
+    const auto& parameters = processor.getParameters();
+    ASSERT_EQ(parameters.size(), 26);
+
+    for (int i = 0; i < 26; ++i)
+    {
+        const auto& e = expected[i];
+        auto* p = dynamic_cast<juce::RangedAudioParameter*>(parameters[i]);
+        ASSERT_NE(p, nullptr) << e.id;
+        EXPECT_EQ(p->getParameterID(), e.id);
+        EXPECT_EQ(p->getVersionHint(), 1) << e.id;
+        EXPECT_EQ(p->getName(64), e.name);
+        const auto& range = p->getNormalisableRange();
+        EXPECT_FLOAT_EQ(range.start, e.minimum) << e.id;
+        EXPECT_FLOAT_EQ(range.end, e.maximum) << e.id;
+        EXPECT_FLOAT_EQ(range.interval, e.interval) << e.id;
+        EXPECT_FLOAT_EQ(range.skew, 1.0f) << e.id;
+        EXPECT_FLOAT_EQ(p->convertFrom0to1(p->getDefaultValue()), e.defaultValue) << e.id;
+        EXPECT_FLOAT_EQ(processor.parameters.getRawParameterValue(e.id)->load(), e.defaultValue) << e.id;
+        EXPECT_TRUE(p->isAutomatable()) << e.id;
+        EXPECT_EQ(p->getLabel(), juce::String()) << e.id;
+    }
+
+    EXPECT_NE(dynamic_cast<juce::AudioParameterChoice*>(parameters[0]), nullptr);
+    EXPECT_NE(dynamic_cast<juce::AudioParameterBool*>(parameters[25]), nullptr);
+}
+
+TEST(Parameters, PresetChoicesNameTheVoicingsWithTheirTone)
+{
+    DelayReverbProcessor processor;
+    auto* preset = dynamic_cast<juce::AudioParameterChoice*>(processor.parameters.getParameter("preset"));
+    ASSERT_NE(preset, nullptr);
+    ASSERT_EQ(preset->choices.size(), 16);
+    for (int i = 0; i < 16; ++i)
+    {
+        const auto& row = DelayReverbProcessor::presets[i];
+        EXPECT_EQ(preset->choices[i], juce::String(row.name) + (row.dark ? " (Dark)" : " (Bright)"));
+    }
+    EXPECT_EQ(preset->choices[9], "Sunken Bell (Dark)");
+    EXPECT_EQ(preset->getCurrentChoiceName(), "Angel Choir (Bright)");
+}
+
+TEST(Parameters, WholeNumberParametersNeverLandBetweenValues)
+{
+    DelayReverbProcessor processor;
+    for (const char* id : {"rhythmPattern", "tempoSync", "division", "preset"})
+    {
+        auto* p = processor.parameters.getParameter(id);
+        for (int k = 0; k <= 100; ++k)
+        {
+            p->setValueNotifyingHost(static_cast<float>(k) / 100.0f);
+            const float raw = processor.parameters.getRawParameterValue(id)->load();
+            EXPECT_EQ(raw, std::round(raw)) << id << " at " << k / 100.0f;
+        }
+    }
+}
+
+TEST(Parameters, FloatParametersMoveInStepsOfOneThousandth)
+{
+    DelayReverbProcessor processor;
+    for (const char* id : {"intensity", "mix", "width", "grainSize"})
+    {
+        auto* p = processor.parameters.getParameter(id);
+        p->setValueNotifyingHost(0.123456f);
+        const float raw = processor.parameters.getRawParameterValue(id)->load();
+        EXPECT_NEAR(raw * 1000.0f, std::round(raw * 1000.0f), 1e-3f) << id;
+    }
+}
+
+TEST(HostContract, AcceptsOnlyMatchingMonoOrStereoLayouts)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        Set in, out;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {Set::mono(), Set::mono(), true},          {Set::stereo(), Set::stereo(), true},
+        {Set::mono(), Set::stereo(), false},       {Set::stereo(), Set::mono(), false},
+        {Set::disabled(), Set::stereo(), false},   {Set::disabled(), Set::disabled(), false},
+        {Set::create5point1(), Set::create5point1(), false},
+    };
+
+    DelayReverbProcessor processor;
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add(c.in);
+        layout.outputBuses.add(c.out);
+        EXPECT_EQ(processor.checkBusesLayoutSupported(layout), c.accepted)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
+    }
+}
+
+TEST(HostContract, AnswersWhatAnEffectWithOneUnnamedProgramReports)
+{
+    DelayReverbProcessor processor;
+    EXPECT_EQ(processor.getName(), "VantrelFx");
+    EXPECT_FALSE(processor.acceptsMidi());
+    EXPECT_FALSE(processor.producesMidi());
+    EXPECT_FALSE(processor.isMidiEffect());
+    EXPECT_TRUE(processor.hasEditor());
+    EXPECT_EQ(processor.getNumPrograms(), 1);
+    EXPECT_EQ(processor.getCurrentProgram(), 0);
+    EXPECT_EQ(processor.getProgramName(0), juce::String());
+    EXPECT_DOUBLE_EQ(processor.getTailLengthSeconds(), 4.0);
+    EXPECT_EQ(processor.getTotalNumInputChannels(), 2);
+    EXPECT_EQ(processor.getTotalNumOutputChannels(), 2);
+    EXPECT_EQ(processor.getBus(true, 0)->getName(), "Input");
+    EXPECT_EQ(processor.getBus(false, 0)->getName(), "Output");
+}

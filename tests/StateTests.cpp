@@ -1,0 +1,176 @@
+#include "EngineProbe.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::vector<float> rawValues(DelayReverbProcessor& processor)
+{
+    std::vector<float> values;
+    for (auto* p : processor.getParameters())
+        values.push_back(dynamic_cast<juce::RangedAudioParameter*>(p)->convertFrom0to1(p->getValue()));
+    return values;
+}
+
+void randomise(DelayReverbProcessor& processor, juce::int64 seed)
+{
+    juce::Random random(seed);
+    for (auto* p : processor.getParameters())
+        p->setValueNotifyingHost(random.nextFloat());
+}
+
+juce::MemoryBlock stateOf(DelayReverbProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation(block);
+    return block;
+}
+
+// The binary XML frame around any text, well-formed or not.
+juce::MemoryBlock rawFrame(const juce::String& text)
+{
+    juce::MemoryBlock block;
+    const auto length = static_cast<uint32_t>(text.getNumBytesAsUTF8());
+    block.append("VC2!", 4);
+    block.append(&length, 4);
+    block.append(text.toRawUTF8(), length + 1);
+    return block;
+}
+
+juce::MemoryBlock frame(const juce::String& xml)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary(*juce::parseXML(xml), block);
+    return block;
+}
+
+void restore(DelayReverbProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+}
+} // namespace
+
+TEST(State, RoundTripRestoresAllTwentySixValues)
+{
+    DelayReverbProcessor saved, loaded, fresh;
+    randomise(saved, 42);
+    restore(loaded, stateOf(saved));
+    EXPECT_EQ(rawValues(loaded), rawValues(saved));
+    EXPECT_NE(rawValues(loaded), rawValues(fresh));
+}
+
+TEST(State, BlockIsJucesBinaryXmlFrameAroundTheParameterTree)
+{
+    DelayReverbProcessor processor;
+    const auto block = stateOf(processor);
+    const auto* bytes = static_cast<const uint8_t*>(block.getData());
+    ASSERT_GT(block.getSize(), 9u);
+
+    EXPECT_EQ(juce::ByteOrder::littleEndianInt(bytes), 0x21324356u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), 4), "VC2!");
+    EXPECT_EQ(juce::ByteOrder::littleEndianInt(bytes + 4), block.getSize() - 9);
+    EXPECT_EQ(bytes[block.getSize() - 1], 0);
+
+    const juce::String text(juce::CharPointer_UTF8(reinterpret_cast<const char*>(bytes + 8)));
+    EXPECT_FALSE(text.containsChar('\n'));
+    const auto xml = juce::parseXML(text);
+    ASSERT_NE(xml, nullptr);
+    EXPECT_TRUE(xml->hasTagName("PARAMETERS"));
+    EXPECT_EQ(xml->getNumChildElements(), 26);
+    for (auto* param : xml->getChildIterator())
+    {
+        EXPECT_TRUE(param->hasTagName("PARAM"));
+        EXPECT_EQ(param->getNumAttributes(), 2);
+        EXPECT_NE(processor.parameters.getParameter(param->getStringAttribute("id")), nullptr);
+    }
+    EXPECT_EQ(xml->getChildByAttribute("id", "division")->getDoubleAttribute("value"), 2.0);
+}
+
+TEST(State, ForeignOrBrokenBlocksChangeNothing)
+{
+    const auto goodXml = juce::String("<PARAMETERS><PARAM id=\"mix\" value=\"0.25\"/></PARAMETERS>");
+    auto otherMagic = frame(goodXml);
+    static_cast<uint8_t*>(otherMagic.getData())[0] ^= 0xFF;
+
+    const std::vector<std::pair<const char*, juce::MemoryBlock>> cases = {
+        {"empty", juce::MemoryBlock()},
+        {"eight bytes", juce::MemoryBlock(frame(goodXml).getData(), 8)},
+        {"other magic number", otherMagic},
+        {"malformed XML", rawFrame("<PARAMETERS><PARAM id=\"mix\" value=")},
+        {"other root tag", frame("<OTHER><PARAM id=\"mix\" value=\"0.25\"/></OTHER>")},
+    };
+
+    for (const auto& [name, block] : cases)
+    {
+        DelayReverbProcessor processor;
+        randomise(processor, 7);
+        const auto before = rawValues(processor);
+        restore(processor, block);
+        EXPECT_EQ(rawValues(processor), before) << name;
+    }
+}
+
+TEST(State, PartialDocumentsTouchOnlyWhatTheyName)
+{
+    DelayReverbProcessor processor;
+    randomise(processor, 9);
+    auto before = rawValues(processor);
+
+    restore(processor, frame("<PARAMETERS><PARAM id=\"mix\" value=\"0.25\"/></PARAMETERS>"));
+    auto after = rawValues(processor);
+    EXPECT_FLOAT_EQ(after[3], 0.25f);
+    after[3] = before[3];
+    EXPECT_EQ(after, before);
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary(stateOf(processor).getData(),
+                                                             static_cast<int>(stateOf(processor).getSize()));
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getNumChildElements(), 26);
+
+    restore(processor, frame("<PARAMETERS><PARAM id=\"glitch\"/></PARAMETERS>"));
+    EXPECT_FLOAT_EQ(processor.parameters.getRawParameterValue("glitch")->load(), 0.3f);
+}
+
+TEST(State, TruncatedAndBitFlippedBlocksNeverCrashOrLeaveValuesOutOfRange)
+{
+    DelayReverbProcessor source;
+    randomise(source, 3);
+    const auto good = stateOf(source);
+    juce::Random random(99);
+
+    for (int trial = 0; trial < 600; ++trial)
+    {
+        juce::MemoryBlock block(good);
+        if (trial % 2 == 0)
+            block.setSize(static_cast<size_t>(random.nextInt(static_cast<int>(good.getSize()) + 1)));
+        else
+            for (int flips = 0; flips < 1 + trial % 7; ++flips)
+            {
+                auto* bytes = static_cast<uint8_t*>(block.getData());
+                bytes[random.nextInt(static_cast<int>(block.getSize()))] ^= static_cast<uint8_t>(1 << random.nextInt(8));
+            }
+
+        DelayReverbProcessor processor;
+        restore(processor, block);
+        for (auto* p : processor.getParameters())
+        {
+            const float v = p->getValue();
+            EXPECT_TRUE(v >= 0.0f && v <= 1.0f) << "trial " << trial << " " << p->getName(32);
+        }
+    }
+}
+
+TEST(State, NonNumericValuesNeverReachTheEngine)
+{
+    for (const char* value : {"nan", "-nan", "inf", "-inf", "1e39", "banana", "-7"})
+    {
+        DelayReverbProcessor processor;
+        restore(processor, frame(juce::String("<PARAMETERS><PARAM id=\"width\" value=\"") + value
+                                 + "\"/><PARAM id=\"preset\" value=\"" + value + "\"/></PARAMETERS>"));
+        for (const char* id : {"width", "preset"})
+        {
+            const float raw = processor.parameters.getRawParameterValue(id)->load();
+            EXPECT_TRUE(std::isfinite(raw)) << id << " = " << value;
+        }
+    }
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "EngineProbe.h"
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+// A play head that reports whatever tempo and position a test gives it.
+struct TestPlayHead : juce::AudioPlayHead
+{
+    std::optional<double> bpm;
+    std::optional<double> ppq;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        if (bpm)
+            info.setBpm(*bpm);
+        if (ppq)
+            info.setPpqPosition(*ppq);
+        return info;
+    }
+};
+
+// A prepared processor with its parameters set by ID, run block by block.
+struct Engine
+{
+    DelayReverbProcessor processor;
+    EngineProbe probe{processor};
+    double sampleRate;
+
+    explicit Engine(double rate = 48000.0, int channels = 2) : sampleRate(rate)
+    {
+        const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add(set);
+        layout.outputBuses.add(set);
+        processor.setBusesLayout(layout);
+        probe.seed(1234);
+    }
+
+    Engine& set(const char* id, float plainValue)
+    {
+        auto* parameter = processor.parameters.getParameter(id);
+        parameter->setValueNotifyingHost(parameter->convertTo0to1(plainValue));
+        return *this;
+    }
+
+    void prepare() { processor.prepareToPlay(sampleRate, 512); }
+
+    // Runs a whole signal through in blocks; returns the output.
+    juce::AudioBuffer<float> run(const juce::AudioBuffer<float>& input, int blockSize = 512)
+    {
+        juce::AudioBuffer<float> output(input);
+        juce::MidiBuffer midi;
+        for (int start = 0; start < output.getNumSamples(); start += blockSize)
+        {
+            const int n = std::min(blockSize, output.getNumSamples() - start);
+            juce::AudioBuffer<float> block(output.getArrayOfWritePointers(), output.getNumChannels(), start, n);
+            processor.processBlock(block, midi);
+        }
+        return output;
+    }
+
+    int samples(double seconds) const { return static_cast<int>(std::lround(seconds * sampleRate)); }
+};
+
+// The effect reduced to its echo line: no reverb, cloud, glitch, pitch or reverse.
+inline void makeDryEcho(Engine& e)
+{
+    e.set("reverbAmt", 0).set("cloudAmt", 0).set("glitch", 0).set("pitchAmt", 0).set("revAmt", 0);
+}
+
+inline juce::AudioBuffer<float> silence(int channels, int samples)
+{
+    juce::AudioBuffer<float> buffer(channels, samples);
+    buffer.clear();
+    return buffer;
+}
+
+inline float rms(const float* data, int start, int count)
+{
+    double sum = 0.0;
+    for (int i = start; i < start + count; ++i)
+        sum += static_cast<double>(data[i]) * data[i];
+    return static_cast<float>(std::sqrt(sum / std::max(count, 1)));
+}
+
+// Index of the largest magnitude in [start, start + count).
+inline int peakIndex(const float* data, int start, int count)
+{
+    int best = start;
+    for (int i = start; i < start + count; ++i)
+        if (std::abs(data[i]) > std::abs(data[best]))
+            best = i;
+    return best;
+}
+
+// Power of one frequency in a stretch of signal (Goertzel).
+inline double toneEnergy(const float* data, int start, int count, double frequency, double sampleRate)
+{
+    const double w = 2.0 * juce::MathConstants<double>::pi * frequency / sampleRate;
+    const double coefficient = 2.0 * std::cos(w);
+    double s1 = 0.0, s2 = 0.0;
+    for (int i = start; i < start + count; ++i)
+    {
+        const double s0 = data[i] + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+}
