@@ -77,7 +77,10 @@ float DelayReverbProcessor::pitchShift(PitchShifter& shifter, float tap, float p
         next -= 1.0f;
     shifter.phase = next;
 
-    const float shifted = sinSquared(pi * p1) * a + sinSquared(pi * p2) * b;
+    // The second tap runs half a sweep behind, so its window is the first
+    // one's complement: sin²(π(p + ½)) = 1 − sin²(πp).
+    const float window = sinSquared(pi * p1);
+    const float shifted = window * a + (1.0f - window) * b;
     shifter.writePos = (w + 1) & shifterMask;
 
     return tap * (1.0f - pitchMix) + pitchMix * shifted;
@@ -100,14 +103,19 @@ float DelayReverbProcessor::reverseTap(size_t channel, float channelDelay)
     if (qB >= window)
         qB -= window;
 
+    // The read indices stay above minus one and a half lengths, so at most
+    // two wraps bring them into the line.
     const auto& line = delayBuffer[channel];
     const int32_t base = delayWritePos - static_cast<int32_t>(channelDelay);
     const auto heldSample = [&](float q)
     {
-        int32_t index = (base - static_cast<int32_t>(q)) % delayLength;
-        if (index < 0)
+        int32_t index = base - static_cast<int32_t>(q);
+        while (index < 0)
             index += delayLength;
-        return sinSquared(pi * q / window) * line[static_cast<size_t>(index)];
+        return line[static_cast<size_t>(index)];
     };
-    return heldSample(qA) + heldSample(qB);
+
+    // Half a window apart, the second window is the first one's complement.
+    const float windowA = sinSquared(pi * qA / window);
+    return windowA * heldSample(qA) + (1.0f - windowA) * heldSample(qB);
 }

@@ -34,7 +34,8 @@ void DelayReverbProcessor::crush(juce::AudioBuffer<float>& buffer, const BlockCo
             const float x = samples[i];
             if (counter == 0)
                 held = std::round(x * c.levels) / c.levels;
-            counter = (counter + 1) % c.hold;
+            // A counter left above a shrunken hold wraps by modulo.
+            counter = counter + 1 < c.hold ? counter + 1 : (counter + 1) % c.hold;
             samples[i] = x + (held - x) * c.crushAmount;
         }
     }
@@ -58,6 +59,8 @@ void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const
     float* wetL = buffer.getWritePointer(0);
     float* wetR = stereo ? buffer.getWritePointer(1) : nullptr;
     const float panStep = 1.2566371f / c.sampleRate;
+    const float centreGain = std::cos(0.7853982f) * 1.4142135f;
+    const float centreGainRight = std::sin(0.7853982f) * 1.4142135f;
 
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
@@ -82,8 +85,15 @@ void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const
         if (autoPanPhase > twoPi)
             autoPanPhase -= twoPi;
 
-        const float angle = (pan * std::sin(autoPanPhase) + 1.0f) * 0.7853982f;
-        wetL[i] = (mid + side) * (std::cos(angle) * 1.4142135f);
-        wetR[i] = (mid - side) * (std::sin(angle) * 1.4142135f);
+        // Without auto-pan the angle is π/4 whatever the phase.
+        float gainL = centreGain, gainR = centreGainRight;
+        if (pan != 0.0f)
+        {
+            const float angle = (pan * std::sin(autoPanPhase) + 1.0f) * 0.7853982f;
+            gainL = std::cos(angle) * 1.4142135f;
+            gainR = std::sin(angle) * 1.4142135f;
+        }
+        wetL[i] = (mid + side) * gainL;
+        wetR[i] = (mid - side) * gainR;
     }
 }
