@@ -7,7 +7,6 @@ using namespace engine;
 
 namespace
 {
-constexpr float pi = 3.1415927f;
 constexpr int32_t shifterMask = PitchShifter::size - 1;
 
 // Linear read of the pitch shifter's ring; a position rounded up onto the

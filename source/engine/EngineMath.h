@@ -6,6 +6,9 @@
 // Small numeric rules shared by the engine's stages.
 namespace engine
 {
+constexpr float pi = 3.1415927f;
+constexpr float twoPi = 6.2831855f;
+
 inline float clamp01(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
 
 // Nearest integer with halves to even (the FPU's default rounding).

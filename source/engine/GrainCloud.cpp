@@ -15,7 +15,7 @@ void DelayReverbProcessor::renderGrains(int numChannels, float& cloudL, float& c
         if (!grain.active)
             continue;
 
-        const float window = sinSquared(grain.windowPhase * 3.1415927f);
+        const float window = sinSquared(grain.windowPhase * pi);
 
         if (mono)
         {

@@ -16,7 +16,6 @@ constexpr int32_t rhythmPatterns[4][16] = {
     {1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1},
 };
 
-constexpr float twoPi = 6.2831855f;
 } // namespace
 
 // Sample-and-hold plus quantiser on the reverberated wet signal; the hold
