@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "PluginEditor.h"
 
 DelayReverbProcessor::DelayReverbProcessor()
     : AudioProcessor(BusesProperties()
@@ -58,7 +59,7 @@ bool DelayReverbProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* DelayReverbProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new DelayReverbEditor(*this);
 }
 
 bool DelayReverbProcessor::hasEditor() const { return true; }

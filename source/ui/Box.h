@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace ui
+{
+// A framed panel with an optional centred title.
+class Box : public juce::Component
+{
+public:
+    Box(const juce::String& title, juce::Colour colour, float fontHeight);
+    ~Box() override;
+
+    void paint(juce::Graphics&) override;
+
+private:
+    juce::String title;
+    juce::Colour colour;
+    float fontHeight;
+};
+
+// The local bounds less one pixel all round, never negative.
+juce::Rectangle<float> innerFrame(const juce::Component& component);
+} // namespace ui

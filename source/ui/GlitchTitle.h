@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace ui
+{
+// The plug-in's name in phosphor letters that now and then tear and ghost.
+class GlitchTitle : public juce::Component, public juce::Timer
+{
+public:
+    explicit GlitchTitle(const juce::String& text);
+    ~GlitchTitle() override;
+
+    void paint(juce::Graphics&) override;
+    void timerCallback() override;
+
+    int framesLeft() const { return glitchFrames; }
+
+private:
+    juce::String text;
+    int glitchFrames;
+    juce::Random random;
+};
+} // namespace ui

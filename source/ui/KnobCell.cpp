@@ -1,0 +1,134 @@
+#include "ui/KnobCell.h"
+#include "Palette.h"
+#include "ui/Box.h"
+
+namespace ui
+{
+std::function<juce::String(double)> makeValueText(const KnobSpec& spec)
+{
+    if (!spec.items.empty())
+        return [items = spec.items](double value)
+        {
+            const int last = static_cast<int>(items.size()) - 1;
+            return items[static_cast<size_t>(juce::jlimit(0, last, juce::roundToInt(value)))];
+        };
+
+    if (spec.suffix != nullptr)
+        return [suffix = juce::String(spec.suffix)](double value)
+        { return juce::String(juce::roundToInt(value)) + " " + suffix; };
+
+    return [](double value) { return juce::String(juce::roundToInt(100.0 * value)) + "%"; };
+}
+
+KnobCell::KnobCell(juce::AudioProcessorValueTreeState& state, const KnobSpec& spec)
+    : colour(spec.colour), highlight(spec.highlight), lastValue(-1.0f)
+{
+    startTimerHz(20);
+
+    label.setText(juce::String(spec.label).toUpperCase(), juce::dontSendNotification);
+    label.setJustificationType(juce::Justification::centred);
+    label.setFont(mono(12.0f, true));
+    label.setColour(juce::Label::textColourId, highlight ? phosphorColour : textColour);
+    addAndMakeVisible(label);
+
+    if (spec.isToggle)
+    {
+        toggle = std::make_unique<juce::ToggleButton>("ON");
+        toggle->setColour(juce::ToggleButton::textColourId, textColour);
+        toggle->setColour(juce::ToggleButton::tickColourId, colour);
+        buttonAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
+            state, spec.paramId, *toggle);
+        addAndMakeVisible(*toggle);
+        return;
+    }
+
+    slider = std::make_unique<juce::Slider>(juce::Slider::RotaryVerticalDrag, juce::Slider::TextBoxBelow);
+    slider->setTextBoxStyle(juce::Slider::TextBoxBelow, false, 80, 18);
+    slider->setColour(juce::Slider::rotarySliderFillColourId, colour);
+    slider->setColour(juce::Slider::rotarySliderOutlineColourId, boxOutline);
+    slider->setColour(juce::Slider::thumbColourId, textColour);
+    slider->setColour(juce::Slider::textBoxTextColourId, textColour);
+    slider->setColour(juce::Slider::textBoxBackgroundColourId, backgroundColour);
+    slider->setColour(juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+    sliderAttachment =
+        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(state, spec.paramId, *slider);
+    // Replaces the attachment's wording; typed entry still goes through the parameter.
+    slider->textFromValueFunction = makeValueText(spec);
+    slider->updateText();
+    addAndMakeVisible(*slider);
+}
+
+KnobCell::~KnobCell() = default;
+
+float KnobCell::level() const
+{
+    if (slider != nullptr)
+        return static_cast<float>(slider->valueToProportionOfLength(slider->getValue()));
+    if (toggle != nullptr)
+        return toggle->getToggleState() ? 1.0f : 0.0f;
+    return 0.0f;
+}
+
+void KnobCell::resized()
+{
+    auto area = getLocalBounds().reduced(10, 8);
+    label.setBounds(area.removeFromTop(std::min(22, area.getHeight())));
+    area.removeFromTop(std::min(2, area.getHeight()));
+
+    if (slider != nullptr)
+        slider->setBounds(area);
+    if (toggle != nullptr)
+        toggle->setBounds(area.getX() + (area.getWidth() - 110) / 2, area.getY() + (area.getHeight() - 30) / 2,
+                          110, 30);
+}
+
+void KnobCell::paint(juce::Graphics& g)
+{
+    const float l = level();
+    const auto r = innerFrame(*this);
+
+    g.setColour(boxColour.interpolatedWith(colour, 0.04f + 0.3f * l));
+    g.fillRect(r);
+    g.setColour(boxOutline.interpolatedWith(colour, 0.15f + 0.6f * l));
+    g.drawRect(r, 1.0f);
+
+    // Corner brackets, each two 9-pixel strokes running into the cell.
+    g.setColour(colour.withAlpha(0.45f + 0.55f * l));
+    const auto q = r.reduced(3.0f);
+    const auto bracket = [&g](juce::Point<float> corner, float dx, float dy)
+    {
+        g.drawLine(corner.x, corner.y, corner.x + dx * 9.0f, corner.y, 2.0f);
+        g.drawLine(corner.x, corner.y, corner.x, corner.y + dy * 9.0f, 2.0f);
+    };
+    bracket(q.getTopLeft(), 1.0f, 1.0f);
+    bracket(q.getTopRight(), -1.0f, 1.0f);
+    bracket(q.getBottomLeft(), 1.0f, -1.0f);
+    bracket(q.getBottomRight(), -1.0f, -1.0f);
+
+    if (highlight)
+    {
+        g.setColour(phosphorColour.withAlpha(0.1f));
+        g.fillRect(r.reduced(5.0f));
+        g.setColour(phosphorColour.withAlpha(0.8f));
+        g.drawRect(r.reduced(4.0f), 1.5f);
+    }
+
+    const juce::Rectangle<float> track(r.getX() + 6.0f, r.getBottom() - 6.0f, std::max(r.getWidth() - 12.0f, 0.0f),
+                                       3.0f);
+    g.setColour(boxOutline);
+    g.fillRect(track);
+    g.setColour(colour);
+    g.fillRect(track.withWidth(std::max(l * track.getWidth(), 0.0f)));
+}
+
+// Repaints the frame only when the value has really moved.
+void KnobCell::timerCallback()
+{
+    const float l = level();
+    if (std::abs(l - lastValue) > 0.0005f)
+    {
+        lastValue = l;
+        repaint();
+    }
+}
+} // namespace ui

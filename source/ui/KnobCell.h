@@ -1,0 +1,58 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <vector>
+
+struct KnobCellProbe;
+
+namespace ui
+{
+// One control of the editor: its parameter, caption, accent and value wording.
+struct KnobSpec
+{
+    const char* paramId;
+    const char* label;
+    juce::Colour colour;
+    bool isToggle = false;
+    bool highlight = false;
+    std::vector<juce::String> items = {};
+    const char* suffix = nullptr;
+};
+
+// The knob's value text: a choice name, a number with a unit, or a percentage.
+std::function<juce::String(double)> makeValueText(const KnobSpec& spec);
+
+// A framed cell: caption, a parameter-bound knob (or toggle), and a frame and
+// value bar that brighten with the value.
+class KnobCell : public juce::Component, public juce::Timer
+{
+public:
+    KnobCell(juce::AudioProcessorValueTreeState& state, const KnobSpec& spec);
+    ~KnobCell() override;
+
+    void paint(juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+
+    // How far the value sits along its range, 0 to 1.
+    float level() const;
+
+    juce::Slider* getSlider() const { return slider.get(); }
+    juce::ToggleButton* getToggle() const { return toggle.get(); }
+    const juce::Label& getLabel() const { return label; }
+
+private:
+    juce::Colour colour;
+    bool highlight;
+    float lastValue;
+    juce::Label label;
+    std::unique_ptr<juce::Slider> slider;
+    std::unique_ptr<juce::ToggleButton> toggle;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachment;
+
+    friend struct ::KnobCellProbe;
+};
+} // namespace ui

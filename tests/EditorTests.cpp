@@ -1,0 +1,253 @@
+#include "Palette.h"
+#include "PluginEditor.h"
+
+#include <gtest/gtest.h>
+
+// The tests' door into the editor's members.
+struct EditorProbe
+{
+    DelayReverbEditor& e;
+
+    std::vector<std::pair<const char*, juce::Component*>> components()
+    {
+        return {{"titleBanner", &e.titleBanner}, {"presetPanel", &e.presetPanel}, {"presetLabel", &e.presetLabel},
+                {"presetBox", &e.presetBox},     {"mainPage", &e.mainPage},       {"intensityPage", &e.intensityPage},
+                {"glitchPage", &e.glitchPage},   {"stereoPage", &e.stereoPage},   {"syncPage", &e.syncPage},
+                {"scanlines", &e.scanlines}};
+    }
+    std::vector<ui::KnobPage*> pages()
+    {
+        return {&e.intensityPage, &e.mainPage, &e.glitchPage, &e.stereoPage, &e.syncPage};
+    }
+    juce::ComboBox& presetBox() { return e.presetBox; }
+    ui::KnobPage& mainPage() { return e.mainPage; }
+    ui::KnobPage& syncPage() { return e.syncPage; }
+    ui::KnobPage& stereoPage() { return e.stereoPage; }
+};
+
+namespace
+{
+ui::KnobCell* findCell(EditorProbe& probe, const juce::String& caption)
+{
+    for (auto* page : probe.pages())
+        for (auto& cell : page->getCells())
+            if (cell->getLabel().getText() == caption)
+                return cell.get();
+    return nullptr;
+}
+
+void setParameter(DelayReverbProcessor& processor, const char* id, float plainValue)
+{
+    auto* p = processor.parameters.getParameter(id);
+    p->setValueNotifyingHost(p->convertTo0to1(plainValue));
+}
+
+// Counts the edits that reach the host.
+struct HostEdits : juce::AudioProcessorListener
+{
+    juce::StringArray changed;
+    void audioProcessorParameterChanged(juce::AudioProcessor* processor, int index, float) override
+    {
+        changed.addIfNotAlreadyThere(dynamic_cast<juce::RangedAudioParameter*>(processor->getParameters()[index])->paramID);
+    }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+};
+} // namespace
+
+TEST(Editor, ComponentsSitWhereTheLayoutPutsThem)
+{
+    DelayReverbProcessor processor;
+    DelayReverbEditor editor(processor);
+    EditorProbe probe{editor};
+    EXPECT_EQ(editor.getWidth(), 1240);
+    EXPECT_EQ(editor.getHeight(), 640);
+    EXPECT_FALSE(editor.isResizable());
+
+    const std::map<std::string, juce::Rectangle<int>> expected = {
+        {"titleBanner", {16, 16, 420, 50}},    {"presetPanel", {448, 16, 776, 50}}, {"presetLabel", {14, 8, 80, 34}},
+        {"presetBox", {252, 8, 360, 34}},      {"mainPage", {16, 78, 128, 546}},    {"intensityPage", {156, 78, 257, 546}},
+        {"glitchPage", {425, 78, 257, 546}},   {"stereoPage", {694, 78, 257, 546}}, {"syncPage", {963, 78, 261, 546}},
+        {"scanlines", {0, 0, 1240, 640}},
+    };
+    for (const auto& [name, component] : probe.components())
+        EXPECT_EQ(component->getBounds(), expected.at(name)) << name;
+
+    // Stacking: the overlay lies over everything.
+    EXPECT_EQ(editor.getChildComponent(editor.getNumChildComponents() - 1), probe.components().back().second);
+}
+
+TEST(Editor, PageGridsLeaveGuttersAndEndFlush)
+{
+    DelayReverbProcessor processor;
+    const auto specs = [](int n)
+    {
+        std::vector<ui::KnobSpec> list;
+        for (int i = 0; i < n; ++i)
+            list.push_back({"mix", "Mix", ui::KnobSpec{}.colour});
+        return list;
+    };
+
+    ui::KnobPage eight(processor.parameters, "T", juce::Colours::red, specs(8), 2, false);
+    eight.setSize(400, 434);
+    EXPECT_EQ(eight.getHeader().getBounds(), juce::Rectangle<int>(0, 0, 400, 34));
+    const int ys[] = {42, 142, 242, 342};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(eight.getCells()[static_cast<size_t>(i)]->getBounds(),
+                  juce::Rectangle<int>(i % 2 == 0 ? 0 : 204, ys[i / 2], 196, 92))
+            << i;
+
+    ui::KnobPage five(processor.parameters, "T", juce::Colours::red, specs(5), 1, true);
+    five.setSize(128, 546);
+    for (auto& cell : five.getCells())
+        EXPECT_EQ(cell->getWidth(), 128);
+    EXPECT_EQ(five.getCells()[4]->getBounds(), juce::Rectangle<int>(0, 42 + 4 * 102, 128, 94)); // rowH = 512 / 5
+
+    ui::KnobPage flat(processor.parameters, "T", juce::Colours::red, specs(6), 2, false);
+    flat.setSize(300, 30);
+    EXPECT_EQ(flat.getHeader().getHeight(), 30);
+    for (auto& cell : flat.getCells())
+        EXPECT_EQ(cell->getHeight(), 0);
+}
+
+TEST(Editor, CellsWordTheirValues)
+{
+    struct Case
+    {
+        ui::KnobSpec spec;
+        double value;
+        const char* text;
+    };
+    const ui::KnobSpec onOff{"tempoSync", "Sync", {}, false, false, {"OFF", "ON"}};
+    const ui::KnobSpec percent{"mix", "Mix", {}};
+    const ui::KnobSpec unit{"mix", "Time", {}, false, false, {}, "ms"};
+    const Case cases[] = {{onOff, 0.0, "OFF"},   {onOff, 0.4, "OFF"},  {onOff, 0.6, "ON"},   {onOff, 1.0, "ON"},
+                          {onOff, -3.0, "OFF"},  {onOff, 7.0, "ON"},   {percent, 0.0, "0%"}, {percent, 0.5, "50%"},
+                          {percent, 1.0, "100%"}, {percent, 2.0, "200%"}, {unit, 12.4, "12 ms"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ui::makeValueText(c.spec)(c.value), c.text) << c.value;
+
+    DelayReverbProcessor processor;
+    DelayReverbEditor editor(processor);
+    EditorProbe probe{editor};
+    auto* width = findCell(probe, "WIDTH");
+    ASSERT_NE(width, nullptr);
+    EXPECT_EQ(width->getSlider()->getTextFromValue(width->getSlider()->getValue()), "100%");
+    EXPECT_FLOAT_EQ(width->level(), 0.5f);
+    EXPECT_EQ(findCell(probe, "DIVISION")->getSlider()->getTextFromValue(2.0), "1/8");
+    EXPECT_EQ(probe.mainPage().getCells().front()->getLabel().getText(), "MIX");
+    EXPECT_EQ(probe.mainPage().getCells().front()->getLabel().findColour(juce::Label::textColourId), ui::phosphorColour);
+}
+
+// The cell's record of the level it last painted.
+struct KnobCellProbe
+{
+    static float lastValue(const ui::KnobCell& cell) { return cell.lastValue; }
+};
+
+TEST(Editor, CellRepaintsOnlyWhenItsLevelMoves)
+{
+    DelayReverbProcessor processor;
+    ui::KnobCell cell(processor.parameters, {"width", "Width", ui::stereoColour});
+    EXPECT_EQ(KnobCellProbe::lastValue(cell), -1.0f);
+
+    cell.timerCallback(); // the first tick always repaints
+    EXPECT_FLOAT_EQ(KnobCellProbe::lastValue(cell), 0.5f);
+
+    cell.timerCallback(); // nothing moved: no repaint
+    EXPECT_FLOAT_EQ(KnobCellProbe::lastValue(cell), 0.5f);
+
+    cell.getSlider()->setValue(1.004); // level moves by 0.002
+    cell.timerCallback();
+    EXPECT_FLOAT_EQ(KnobCellProbe::lastValue(cell), 0.502f);
+
+    ui::KnobCell toggle(processor.parameters, {"freeze", "Freeze", ui::glitchColour, true});
+    EXPECT_EQ(toggle.level(), 0.0f);
+    toggle.getToggle()->setToggleState(true, juce::sendNotificationSync);
+    EXPECT_EQ(toggle.level(), 1.0f);
+    EXPECT_EQ(processor.parameters.getRawParameterValue("freeze")->load(), 1.0f);
+}
+
+TEST(Editor, ControlsAndParametersFollowEachOther)
+{
+    DelayReverbProcessor processor;
+    setParameter(processor, "preset", 9);
+    HostEdits host;
+    processor.addListener(&host);
+    {
+        DelayReverbEditor editor(processor);
+        EditorProbe probe{editor};
+        EXPECT_EQ(probe.presetBox().getText(), "Sunken Bell (Dark)");
+
+        // Turning a knob writes its parameter and tells the host.
+        auto* feedback = findCell(probe, "FEEDBACK")->getSlider();
+        feedback->setValue(0.25, juce::sendNotificationSync);
+        EXPECT_FLOAT_EQ(processor.parameters.getRawParameterValue("feedbackAmt")->load(), 0.25f);
+        EXPECT_TRUE(host.changed.contains("feedbackAmt"));
+
+        // Host automation and a state restore move the knobs.
+        setParameter(processor, "echoAmt", 0.4f);
+        EXPECT_DOUBLE_EQ(findCell(probe, "ECHO")->getSlider()->getValue(), 0.4f);
+
+        juce::MemoryBlock state;
+        DelayReverbProcessor other;
+        setParameter(other, "width", 1.75f);
+        other.getStateInformation(state);
+        processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+        EXPECT_NEAR(findCell(probe, "WIDTH")->getSlider()->getValue(), 1.75, 1e-6);
+
+        // Picking a voicing sets the preset and moves no knob.
+        const auto knobsBefore = findCell(probe, "ECHO")->getSlider()->getValue();
+        probe.presetBox().setSelectedItemIndex(4, juce::sendNotificationSync);
+        EXPECT_EQ(processor.parameters.getRawParameterValue("preset")->load(), 4.0f);
+        EXPECT_EQ(findCell(probe, "ECHO")->getSlider()->getValue(), knobsBefore);
+
+        // No control of the editor is bound to "freeze".
+        host.changed.clear();
+        for (auto* page : probe.pages())
+            for (auto& cell : page->getCells())
+                if (auto* slider = cell->getSlider())
+                {
+                    slider->setValue(slider->getMinimum(), juce::sendNotificationSync);
+                    slider->setValue(slider->getMaximum(), juce::sendNotificationSync);
+                }
+        EXPECT_FALSE(host.changed.contains("freeze"));
+        EXPECT_EQ(processor.parameters.getRawParameterValue("freeze")->load(), 0.0f);
+        EXPECT_EQ(host.changed.size(), 24);
+    }
+    processor.removeListener(&host);
+}
+
+TEST(Editor, ClicksPassThroughTheOverlayToTheKnobs)
+{
+    DelayReverbProcessor processor;
+    DelayReverbEditor editor(processor);
+    editor.setVisible(true);
+    EditorProbe probe{editor};
+    int knobs = 0;
+    for (auto* page : probe.pages())
+        for (auto& cell : page->getCells())
+        {
+            auto* slider = cell->getSlider();
+            const auto centre = editor.getLocalPoint(slider, slider->getLocalBounds().getCentre());
+            EXPECT_EQ(editor.getComponentAt(centre), slider) << cell->getLabel().getText();
+            ++knobs;
+        }
+    EXPECT_EQ(knobs, 24);
+    const auto boxCentre = editor.getLocalPoint(&probe.presetBox(), probe.presetBox().getLocalBounds().getCentre());
+    auto* hit = editor.getComponentAt(boxCentre);
+    EXPECT_TRUE(hit == &probe.presetBox() || probe.presetBox().isParentOf(hit));
+}
+
+TEST(Editor, OpensAndClosesRepeatedly)
+{
+    DelayReverbProcessor processor;
+    for (int i = 0; i < 50; ++i)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(processor.getActiveEditor(), editor.get());
+        EXPECT_EQ(editor->getBounds(), juce::Rectangle<int>(0, 0, 1240, 640));
+        editor.reset();
+        EXPECT_EQ(processor.getActiveEditor(), nullptr);
+    }
+}
