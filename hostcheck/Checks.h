@@ -48,3 +48,4 @@ private:
 juce::File findModuleBinary(const juce::File& bundle);
 void checkFactory(Checks& checks, const juce::File& bundle);
 void checkPlugin(Checks& checks, const juce::File& bundle);
+void checkEditor(Checks& checks, const juce::File& bundle);

@@ -6,7 +6,7 @@ int main(int argc, char* argv[])
 {
     if (argc < 2)
     {
-        std::cerr << "usage: VantrelFxHostCheck <path to VantrelFx.vst3>" << std::endl;
+        std::cerr << "usage: VantrelFxHostCheck <path to VantrelFx.vst3> [--editor]" << std::endl;
         return 2;
     }
 
@@ -15,7 +15,16 @@ int main(int argc, char* argv[])
 
     Checks checks;
     std::cout << "VantrelFx host check: " << bundle.getFullPathName() << std::endl;
-    checkFactory(checks, bundle);
-    checkPlugin(checks, bundle);
+    // The editor lives in an X window of its own, so it is checked on request,
+    // under a display.
+    if (argc > 2 && juce::String(argv[2]) == "--editor")
+    {
+        checkEditor(checks, bundle);
+    }
+    else
+    {
+        checkFactory(checks, bundle);
+        checkPlugin(checks, bundle);
+    }
     return checks.summary();
 }

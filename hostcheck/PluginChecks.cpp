@@ -224,6 +224,10 @@ void checkAudio(Checks& checks, juce::AudioPluginInstance& plugin, const AudioCh
     if (!checks.expect(plugin.setBusesLayout(layoutOf(channels, channels)), name + " layout applied"))
         return;
 
+    // Back to the defaults; the edits reach the processor with the first block.
+    for (auto* p : ownParameters(plugin))
+        p->setValueNotifyingHost(p->getDefaultValue());
+
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
     plugin.prepareToPlay(sampleRate, blockSize);
@@ -272,4 +276,24 @@ void checkPlugin(Checks& checks, const juce::File& bundle)
     checkState(checks, *plugin, bundle);
     checkAudio(checks, *plugin, AudioChannelSet::stereo());
     checkAudio(checks, *plugin, AudioChannelSet::mono());
+}
+
+void checkEditor(Checks& checks, const juce::File& bundle)
+{
+    checks.section("Editor");
+    auto plugin = loadInstance(bundle);
+    if (!checks.expect(plugin != nullptr, "JUCE's VST3 host loads the bundle"))
+        return;
+
+    for (int round = 0; round < 3; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
+        if (!checks.expect(editor != nullptr, "editor created, round " + juce::String(round + 1)))
+            return;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(100); // lets the view settle
+        checks.expectEqual(editor->getWidth(), 1240, "editor width");
+        checks.expectEqual(editor->getHeight(), 640, "editor height");
+        editor.reset();
+        checks.expect(plugin->getActiveEditor() == nullptr, "editor destroyed");
+    }
 }
