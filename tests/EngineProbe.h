@@ -22,6 +22,23 @@ struct EngineProbe
     const std::vector<float>& cloudHistory(size_t channel) const { return p.cloudBuffer[channel]; }
     const PitchShifter& pitchShifter(size_t channel) const { return p.pitchShifters[channel]; }
     float initialDelaySamples() const { return p.smoothedDelaySamples.getCurrentValue(); }
+    std::array<Grain, 16>& grains() { return p.grains; }
+    int& samplesToNextGrain() { return p.samplesToNextGrain; }
+    int stutterRemaining() const { return p.stutterRemaining; }
+    int stutterLength() const { return p.stutterLength; }
+    int stutterPos() const { return p.stutterPos; }
+    float stutterOut(size_t channel) const { return p.stutterOut[channel]; }
+    int gateCountdown() const { return p.gateCountdown; }
+    float rhythmGain() const { return p.rhythmGain; }
+    float grainLengthMax() const { return p.grainLengthMax; }
+    float grainLengthMin() const { return p.grainLengthMin; }
+
+    // The crusher's per-block settings for the current parameters.
+    std::tuple<float, int, float> crusherSettings()
+    {
+        const auto c = p.mapControls(2, 64);
+        return {c.levels, c.hold, c.crushAmount};
+    }
 
     // Number of steps a smoother takes to reach a new target.
     template <typename Member>
