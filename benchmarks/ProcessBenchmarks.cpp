@@ -27,19 +27,36 @@ using Settings = std::vector<std::pair<const char*, float>>;
 
 const std::map<std::string, Settings> settings = {
     {"defaults", {}},
-    {"echo_at_full", {{"preset", 13}, {"intensity", 1}, {"cloudAmt", 0}, {"glitch", 0}, {"revAmt", 1},
-                      {"spread", 1}, {"autoPan", 1}, {"width", 2}}},
-    {"whole_engine_at_full", {{"preset", 3}, {"intensity", 1}, {"glitch", 1}, {"stutterAmt", 1},
-                              {"gateAmt", 1}, {"crushAmt", 1}, {"stutterLen", 1}, {"grainSize", 1},
-                              {"rhythmDepth", 1}, {"revAmt", 1}, {"spread", 1}, {"autoPan", 1}}},
+    {"echo_at_full",
+     {{"preset", 13},
+      {"intensity", 1},
+      {"cloudAmt", 0},
+      {"glitch", 0},
+      {"revAmt", 1},
+      {"spread", 1},
+      {"autoPan", 1},
+      {"width", 2}}},
+    {"whole_engine_at_full",
+     {{"preset", 3},
+      {"intensity", 1},
+      {"glitch", 1},
+      {"stutterAmt", 1},
+      {"gateAmt", 1},
+      {"crushAmt", 1},
+      {"stutterLen", 1},
+      {"grainSize", 1},
+      {"rhythmDepth", 1},
+      {"revAmt", 1},
+      {"spread", 1},
+      {"autoPan", 1}}},
 };
 
 void setFrameCounters(benchmark::State& state)
 {
     state.SetItemsProcessed(state.iterations() * blockSize);
-    state.counters["ns_per_frame"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * blockSize),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_frame"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * blockSize),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void reverbAlone(benchmark::State& state)
@@ -101,12 +118,15 @@ public:
         if (reference == nsPerFrame.end())
             return;
         const double frameBudgetNs = 1e9 / sampleRate;
-        std::cout << "\n" << std::left << std::setw(40) << "setting" << std::right << std::setw(14)
-                  << "ns/frame" << std::setw(16) << "x real time" << std::setw(16) << "x reverb" << "\n";
+        std::cout << "\n"
+                  << std::left << std::setw(40) << "setting" << std::right << std::setw(14)
+                  << "ns/frame" << std::setw(16) << "x real time" << std::setw(16) << "x reverb"
+                  << "\n";
         for (const auto& [name, ns] : nsPerFrame)
-            std::cout << std::left << std::setw(40) << name << std::right << std::fixed << std::setprecision(1)
-                      << std::setw(14) << ns << std::setw(16) << frameBudgetNs / ns << std::setprecision(2)
-                      << std::setw(16) << ns / reference->second << "\n";
+            std::cout << std::left << std::setw(40) << name << std::right << std::fixed
+                      << std::setprecision(1) << std::setw(14) << ns << std::setw(16)
+                      << frameBudgetNs / ns << std::setprecision(2) << std::setw(16)
+                      << ns / reference->second << "\n";
     }
 
 private:
@@ -120,7 +140,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("reverb_alone", reverbAlone);
     for (const auto& [name, values] : settings)
         benchmark::RegisterBenchmark(("processBlock/" + name).c_str(),
-                                     [&values = values](benchmark::State& s) { processBlock(s, values); });
+                                     [&values = values](benchmark::State& s)
+                                     { processBlock(s, values); });
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

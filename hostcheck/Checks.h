@@ -21,7 +21,8 @@ public:
     bool expectEqual(const T& seen, const T& expected, const juce::String& what)
     {
         const bool ok = seen == expected;
-        return expect(ok, what + ": " + toText(seen) + (ok ? "" : " (expected " + toText(expected) + ")"));
+        return expect(ok, what + ": " + toText(seen) +
+                              (ok ? "" : " (expected " + toText(expected) + ")"));
     }
 
     int summary() const
@@ -31,8 +32,7 @@ public:
     }
 
 private:
-    template <typename T>
-    static juce::String toText(const T& value)
+    template <typename T> static juce::String toText(const T& value)
     {
         if constexpr (std::is_same_v<T, juce::String>)
             return "\"" + value + "\"";

@@ -18,7 +18,9 @@ juce::String classIdWords(const TUID id)
         uint32 value = 0;
         for (int byte = 0; byte < 4; ++byte)
             value = (value << 8) | static_cast<uint8>(id[word * 4 + byte]);
-        words.add(juce::String::toHexString(static_cast<juce::int64>(value)).paddedLeft('0', 8).toUpperCase());
+        words.add(juce::String::toHexString(static_cast<juce::int64>(value))
+                      .paddedLeft('0', 8)
+                      .toUpperCase());
     }
     return words.joinIntoString(" ");
 }
@@ -39,7 +41,8 @@ const ExpectedClass expectedClasses[] = {
 void checkClasses(Checks& checks, IPluginFactory& factory)
 {
     IPluginFactory2* factory2 = nullptr;
-    if (!checks.expect(factory.queryInterface(IPluginFactory2_iid, reinterpret_cast<void**>(&factory2)) == kResultOk,
+    if (!checks.expect(factory.queryInterface(IPluginFactory2_iid,
+                                              reinterpret_cast<void**>(&factory2)) == kResultOk,
                        "factory offers IPluginFactory2"))
         return;
 
@@ -50,13 +53,16 @@ void checkClasses(Checks& checks, IPluginFactory& factory)
         factory2->getClassInfo2(index, &info);
         const auto& expected = expectedClasses[index];
         checks.section("  class " + juce::String(index));
-        checks.expectEqual(juce::String(info.category), juce::String(expected.category), "category");
+        checks.expectEqual(juce::String(info.category), juce::String(expected.category),
+                           "category");
         checks.expectEqual(classIdWords(info.cid), juce::String(expected.classId), "class ID");
-        checks.expectEqual(juce::String(info.subCategories), juce::String(expected.subCategories), "subcategories");
+        checks.expectEqual(juce::String(info.subCategories), juce::String(expected.subCategories),
+                           "subcategories");
         checks.expectEqual(juce::String(info.name), juce::String("VantrelFx"), "name");
         checks.expectEqual(juce::String(info.vendor), juce::String("QORVA"), "vendor");
         checks.expectEqual(juce::String(info.version), juce::String("0.1.0"), "version");
-        checks.expectEqual(juce::String(info.sdkVersion), juce::String("VST 3.7.12"), "SDK version");
+        checks.expectEqual(juce::String(info.sdkVersion), juce::String("VST 3.7.12"),
+                           "SDK version");
         checks.expectEqual(static_cast<int>(info.classFlags), 0, "class flags");
         checks.expectEqual(static_cast<int>(info.cardinality), 0x7FFFFFFF, "cardinality");
     }
@@ -66,7 +72,8 @@ void checkClasses(Checks& checks, IPluginFactory& factory)
 
 juce::File findModuleBinary(const juce::File& bundle)
 {
-    return bundle.getChildFile("Contents/x86_64-linux").getChildFile(bundle.getFileNameWithoutExtension() + ".so");
+    return bundle.getChildFile("Contents/x86_64-linux")
+        .getChildFile(bundle.getFileNameWithoutExtension() + ".so");
 }
 
 void checkFactory(Checks& checks, const juce::File& bundle)
@@ -96,7 +103,8 @@ void checkFactory(Checks& checks, const juce::File& bundle)
             checks.expectEqual(juce::String(info.vendor), juce::String("QORVA"), "factory vendor");
             checks.expectEqual(juce::String(info.url), juce::String(), "factory URL");
             checks.expectEqual(juce::String(info.email), juce::String(), "factory e-mail");
-            checks.expectEqual(static_cast<int>(info.flags), 16, "factory flags (Unicode class names)");
+            checks.expectEqual(static_cast<int>(info.flags), 16,
+                               "factory flags (Unicode class names)");
             checkClasses(checks, *factory);
             factory->release();
         }

@@ -63,7 +63,8 @@ void checkLayouts(Checks& checks, juce::AudioPluginInstance& plugin)
     // in its place, so the processor's own refusal is not visible here.
     const bool disabledInput = plugin.checkBusesLayoutSupported(
         layoutOf(AudioChannelSet::disabled(), AudioChannelSet::stereo()));
-    checks.info(juce::String("disabled input -> stereo: ") + (disabledInput ? "host may deactivate the bus" : "refused"));
+    checks.info(juce::String("disabled input -> stereo: ") +
+                (disabledInput ? "host may deactivate the bus" : "refused"));
 }
 
 struct ExpectedParameter
@@ -116,9 +117,9 @@ juce::Array<juce::HostedAudioProcessorParameter*> ownParameters(juce::AudioPlugi
 
 juce::String describe(juce::HostedAudioProcessorParameter& p)
 {
-    return p.getParameterID() + " \"" + p.getName(64) + "\" " + p.getText(0.0f, 64) + " .. "
-           + p.getText(1.0f, 64) + ", default " + p.getText(p.getDefaultValue(), 64) + ", steps "
-           + juce::String(p.getNumSteps());
+    return p.getParameterID() + " \"" + p.getName(64) + "\" " + p.getText(0.0f, 64) + " .. " +
+           p.getText(1.0f, 64) + ", default " + p.getText(p.getDefaultValue(), 64) + ", steps " +
+           juce::String(p.getNumSteps());
 }
 
 void checkParameters(Checks& checks, juce::AudioPluginInstance& plugin)
@@ -135,28 +136,32 @@ void checkParameters(Checks& checks, juce::AudioPluginInstance& plugin)
 
         const bool choice = index == 0;
         const bool toggle = index == 25;
-        const auto textToValue = [&](float normalised) { return p.getText(normalised, 64).getFloatValue(); };
+        const auto textToValue = [&](float normalised)
+        { return p.getText(normalised, 64).getFloatValue(); };
         // A VST3 host knows a parameter by a number: JUCE's hash of its string ID.
         const auto vst3Id = juce::String(juce::String(expected.id).hashCode() & 0x7fffffff);
         bool ok = p.getParameterID() == vst3Id && p.getName(64) == expected.name;
         if (choice)
-            ok = ok && p.getText(0.0f, 64) == "Angel Choir (Bright)" && p.getText(1.0f, 64) == "Ruins (Dark)"
-                 && p.getNumSteps() == 16 && p.getDefaultValue() == 0.0f;
+            ok = ok && p.getText(0.0f, 64) == "Angel Choir (Bright)" &&
+                 p.getText(1.0f, 64) == "Ruins (Dark)" && p.getNumSteps() == 16 &&
+                 p.getDefaultValue() == 0.0f;
         else if (toggle)
-            ok = ok && p.getNumSteps() == 2 && p.getDefaultValue() == 0.0f && p.getText(0.0f, 64) == "Off"
-                 && p.getText(1.0f, 64) == "On";
+            ok = ok && p.getNumSteps() == 2 && p.getDefaultValue() == 0.0f &&
+                 p.getText(0.0f, 64) == "Off" && p.getText(1.0f, 64) == "On";
         else
         {
             const float range = expected.maximum - expected.minimum;
-            const float betweenSteps = (0.37f * range / expected.step + 0.5f) * expected.step / range;
+            const float betweenSteps =
+                (0.37f * range / expected.step + 0.5f) * expected.step / range;
             const float snapped = textToValue(betweenSteps);
             const float stepsTaken = snapped / expected.step;
-            ok = ok && std::abs(textToValue(0.0f) - expected.minimum) < 1e-6f
-                 && std::abs(textToValue(1.0f) - expected.maximum) < 1e-6f
-                 && std::abs(textToValue(p.getDefaultValue()) - expected.defaultValue) < 1e-6f
-                 && std::abs(stepsTaken - std::round(stepsTaken)) < 1e-3f;
+            ok = ok && std::abs(textToValue(0.0f) - expected.minimum) < 1e-6f &&
+                 std::abs(textToValue(1.0f) - expected.maximum) < 1e-6f &&
+                 std::abs(textToValue(p.getDefaultValue()) - expected.defaultValue) < 1e-6f &&
+                 std::abs(stepsTaken - std::round(stepsTaken)) < 1e-3f;
         }
-        checks.expect(ok, juce::String("parameter ") + expected.id + " matches its ID, name, range, step and default");
+        checks.expect(ok, juce::String("parameter ") + expected.id +
+                              " matches its ID, name, range, step and default");
     }
 }
 
@@ -165,7 +170,8 @@ void checkHostAnswers(Checks& checks, juce::AudioPluginInstance& plugin)
     checks.section("Programs, tail and MIDI");
     // JUCE's VST3 wrapper lists programs only when there is more than one, so
     // the single unnamed program shows as no program list at all.
-    checks.expect(plugin.getNumPrograms() <= 1, "no more than one program: " + juce::String(plugin.getNumPrograms()));
+    checks.expect(plugin.getNumPrograms() <= 1,
+                  "no more than one program: " + juce::String(plugin.getNumPrograms()));
     checks.expectEqual(plugin.getProgramName(0), juce::String(), "program name");
     plugin.prepareToPlay(44100.0, 512);
     checks.expectEqual(plugin.getTailLengthSeconds(), 4.0, "tail seconds at 44100 Hz");
@@ -212,7 +218,8 @@ void checkState(Checks& checks, juce::AudioPluginInstance& first, const juce::Fi
         if (saved == loaded)
             ++restored;
         else
-            checks.info(firstParameters[i]->getName(64) + ": saved " + saved + ", restored " + loaded);
+            checks.info(firstParameters[i]->getName(64) + ": saved " + saved + ", restored " +
+                        loaded);
     }
     checks.expectEqual(restored, 26, "values restored into a second instance");
 }
@@ -221,7 +228,8 @@ void checkAudio(Checks& checks, juce::AudioPluginInstance& plugin, const AudioCh
 {
     const auto name = channels.getDescription();
     checks.section("Audio, " + name);
-    if (!checks.expect(plugin.setBusesLayout(layoutOf(channels, channels)), name + " layout applied"))
+    if (!checks.expect(plugin.setBusesLayout(layoutOf(channels, channels)),
+                       name + " layout applied"))
         return;
 
     // Back to the defaults; the edits reach the processor with the first block.
@@ -252,12 +260,14 @@ void checkAudio(Checks& checks, juce::AudioPluginInstance& plugin, const AudioCh
             {
                 const float out = buffer.getSample(ch, i);
                 finite = finite && std::isfinite(out);
-                difference = std::max(difference, static_cast<double>(std::abs(out - input.getSample(ch, i))));
+                difference = std::max(difference,
+                                      static_cast<double>(std::abs(out - input.getSample(ch, i))));
                 peak = std::max(peak, static_cast<double>(std::abs(out)));
             }
     }
     plugin.releaseResources();
-    checks.info("peak " + juce::String(peak, 3) + ", largest change from the input " + juce::String(difference, 3));
+    checks.info("peak " + juce::String(peak, 3) + ", largest change from the input " +
+                juce::String(difference, 3));
     checks.expect(finite, "output stays finite");
     checks.expect(difference > 0.01, "the effect is heard (output differs from the input)");
 }

@@ -5,8 +5,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout DelayReverbProcessor::create
     using Float = juce::AudioParameterFloat;
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    auto addAmount = [&layout](const char* id, const char* name, float defaultValue,
-                               float maximum)
+    auto addAmount = [&layout](const char* id, const char* name, float defaultValue, float maximum)
     {
         layout.add(std::make_unique<Float>(juce::ParameterID{id, 1}, name,
                                            juce::NormalisableRange<float>(0.0f, maximum, 0.001f),
@@ -14,11 +13,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout DelayReverbProcessor::create
     };
 
     const juce::StringArray presetChoices{
-        "Angel Choir (Bright)",  "Glass Ping (Bright)",  "Starfall (Bright)",
-        "Prism Flood (Bright)",  "Velvet Cave (Dark)",   "Basement Fog (Dark)",
-        "Midnight Tape (Dark)",  "Undertow (Dark)",      "Coral Reef (Bright)",
-        "Sunken Bell (Dark)",    "Bubble Drift (Bright)", "Abyss Drone (Dark)",
-        "Neon Rain (Bright)",    "Solar Flare (Bright)", "Dust Radio (Dark)",
+        "Angel Choir (Bright)", "Glass Ping (Bright)",   "Starfall (Bright)",
+        "Prism Flood (Bright)", "Velvet Cave (Dark)",    "Basement Fog (Dark)",
+        "Midnight Tape (Dark)", "Undertow (Dark)",       "Coral Reef (Bright)",
+        "Sunken Bell (Dark)",   "Bubble Drift (Bright)", "Abyss Drone (Dark)",
+        "Neon Rain (Bright)",   "Solar Flare (Bright)",  "Dust Radio (Dark)",
         "Ruins (Dark)"};
 
     layout.add(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{"preset", 1},
@@ -50,7 +49,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout DelayReverbProcessor::create
                                        juce::NormalisableRange<float>(0.0f, 1.0f, 1.0f), 0.0f));
     layout.add(std::make_unique<Float>(juce::ParameterID{"division", 1}, "Division",
                                        juce::NormalisableRange<float>(0.0f, 5.0f, 1.0f), 2.0f));
-    layout.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID{"freeze", 1},
-                                                          "Freeze", false));
+    layout.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID{"freeze", 1}, "Freeze",
+                                                          false));
     return layout;
 }

@@ -2,8 +2,7 @@
 #include "Palette.h"
 
 DelayReverbEditor::DelayReverbEditor(DelayReverbProcessor& processor)
-    : AudioProcessorEditor(processor),
-      titleBanner("VANTREL FX"),
+    : AudioProcessorEditor(processor), titleBanner("VANTREL FX"),
       presetPanel({}, ui::phosphorColour, 15.0f),
       presetAttachment(processor.parameters, "preset", presetBox),
       intensityPage(processor.parameters, "INTENSITY", ui::accentColour,
@@ -29,7 +28,11 @@ DelayReverbEditor::DelayReverbEditor(DelayReverbProcessor& processor)
                   {"crushAmt", "Crush", ui::glitchColour},
                   {"stutterLen", "Stutter Length", ui::glitchColour},
                   {"rhythmDepth", "Rhythm", ui::glitchColour},
-                  {"rhythmPattern", "Pattern", ui::glitchColour, false, false,
+                  {"rhythmPattern",
+                   "Pattern",
+                   ui::glitchColour,
+                   false,
+                   false,
                    {"PUMP", "OFFBEAT", "STUTTER", "SYNCOP"}}},
                  2, false),
       stereoPage(processor.parameters, "STEREO", ui::stereoColour,
@@ -39,7 +42,11 @@ DelayReverbEditor::DelayReverbEditor(DelayReverbProcessor& processor)
                   {"autoPan", "Auto-Pan", ui::stereoColour}},
                  2, false),
       syncPage(processor.parameters, "SYNC", ui::tempoColour,
-               {{"division", "Division", ui::tempoColour, false, false,
+               {{"division",
+                 "Division",
+                 ui::tempoColour,
+                 false,
+                 false,
                  {"1/16", "1/8.", "1/8", "1/4", "1/2", "1 BAR"}}},
                1, false)
 {
@@ -47,11 +54,13 @@ DelayReverbEditor::DelayReverbEditor(DelayReverbProcessor& processor)
 
     // The attachment was made while the selector was still empty, so the
     // current preset is put on show here.
-    if (auto* preset = dynamic_cast<juce::AudioParameterChoice*>(processor.parameters.getParameter("preset")))
+    if (auto* preset =
+            dynamic_cast<juce::AudioParameterChoice*>(processor.parameters.getParameter("preset")))
     {
         presetBox.addItemList(preset->choices, 1);
-        presetBox.setSelectedItemIndex(juce::roundToInt(processor.parameters.getRawParameterValue("preset")->load()),
-                                       juce::dontSendNotification);
+        presetBox.setSelectedItemIndex(
+            juce::roundToInt(processor.parameters.getRawParameterValue("preset")->load()),
+            juce::dontSendNotification);
     }
     presetBox.setColour(juce::ComboBox::backgroundColourId, ui::boxColour.brighter(0.05f));
     presetBox.setColour(juce::ComboBox::textColourId, ui::textColour);
@@ -74,9 +83,15 @@ DelayReverbEditor::DelayReverbEditor(DelayReverbProcessor& processor)
     setSize(1240, 640);
 }
 
-DelayReverbEditor::~DelayReverbEditor() { setLookAndFeel(nullptr); }
+DelayReverbEditor::~DelayReverbEditor()
+{
+    setLookAndFeel(nullptr);
+}
 
-void DelayReverbEditor::paint(juce::Graphics& g) { g.fillAll(ui::backgroundColour); }
+void DelayReverbEditor::paint(juce::Graphics& g)
+{
+    g.fillAll(ui::backgroundColour);
+}
 
 void DelayReverbEditor::resized()
 {
@@ -90,7 +105,8 @@ void DelayReverbEditor::resized()
     presetLabel.setBounds(inner.removeFromLeft(80));
     inner.removeFromLeft(8);
     const int boxWidth = std::min(360, inner.getWidth());
-    presetBox.setBounds(inner.getX() + (inner.getWidth() - boxWidth) / 2, inner.getY(), boxWidth, inner.getHeight());
+    presetBox.setBounds(inner.getX() + (inner.getWidth() - boxWidth) / 2, inner.getY(), boxWidth,
+                        inner.getHeight());
 
     area.removeFromTop(12);
     const int narrow = (area.getWidth() - 48) / 9;

@@ -46,29 +46,56 @@ DelayReverbProcessor::DelayReverbProcessor()
 
 DelayReverbProcessor::~DelayReverbProcessor() = default;
 
-const juce::String DelayReverbProcessor::getName() const { return "VantrelFx"; }
+const juce::String DelayReverbProcessor::getName() const
+{
+    return "VantrelFx";
+}
 
 void DelayReverbProcessor::releaseResources() {}
 
 // The echo and cloud histories are four seconds long.
-double DelayReverbProcessor::getTailLengthSeconds() const { return 4.0; }
+double DelayReverbProcessor::getTailLengthSeconds() const
+{
+    return 4.0;
+}
 
-bool DelayReverbProcessor::acceptsMidi() const { return false; }
-bool DelayReverbProcessor::producesMidi() const { return false; }
-bool DelayReverbProcessor::isMidiEffect() const { return false; }
+bool DelayReverbProcessor::acceptsMidi() const
+{
+    return false;
+}
+bool DelayReverbProcessor::producesMidi() const
+{
+    return false;
+}
+bool DelayReverbProcessor::isMidiEffect() const
+{
+    return false;
+}
 
 juce::AudioProcessorEditor* DelayReverbProcessor::createEditor()
 {
     return new DelayReverbEditor(*this);
 }
 
-bool DelayReverbProcessor::hasEditor() const { return true; }
+bool DelayReverbProcessor::hasEditor() const
+{
+    return true;
+}
 
 // The voicings live in the "Preset" parameter; the host sees one unnamed program.
-int DelayReverbProcessor::getNumPrograms() { return 1; }
-int DelayReverbProcessor::getCurrentProgram() { return 0; }
+int DelayReverbProcessor::getNumPrograms()
+{
+    return 1;
+}
+int DelayReverbProcessor::getCurrentProgram()
+{
+    return 0;
+}
 void DelayReverbProcessor::setCurrentProgram(int) {}
-const juce::String DelayReverbProcessor::getProgramName(int) { return {}; }
+const juce::String DelayReverbProcessor::getProgramName(int)
+{
+    return {};
+}
 void DelayReverbProcessor::changeProgramName(int, const juce::String&) {}
 
 bool DelayReverbProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
@@ -82,4 +109,7 @@ bool DelayReverbProcessor::isBusesLayoutSupported(const BusesLayout& layouts) co
     return input == output;
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new DelayReverbProcessor(); }
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new DelayReverbProcessor();
+}

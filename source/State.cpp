@@ -38,9 +38,10 @@ void DelayReverbProcessor::setStateInformation(const void* data, int sizeInBytes
     {
         const auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
         if (ranged != nullptr && !tree.getChildWithProperty("id", ranged->paramID).isValid())
-            tree.appendChild(juce::ValueTree("PARAM", {{"id", ranged->paramID},
-                                                       {"value", ranged->convertFrom0to1(ranged->getValue())}}),
-                             nullptr);
+            tree.appendChild(
+                juce::ValueTree("PARAM", {{"id", ranged->paramID},
+                                          {"value", ranged->convertFrom0to1(ranged->getValue())}}),
+                nullptr);
     }
 
     parameters.replaceState(tree);

@@ -25,7 +25,9 @@ juce::AudioBuffer<float> toneBurst(Engine& e, double frequency, double seconds, 
     for (int i = 0; i < n; ++i)
     {
         const auto window = std::sin(juce::MathConstants<double>::pi * i / n);
-        const auto value = 0.5 * window * window * std::sin(2.0 * juce::MathConstants<double>::pi * frequency * i / e.sampleRate);
+        const auto value =
+            0.5 * window * window *
+            std::sin(2.0 * juce::MathConstants<double>::pi * frequency * i / e.sampleRate);
         input.setSample(0, i, static_cast<float>(value));
         input.setSample(1, i, static_cast<float>(value));
     }
@@ -46,7 +48,8 @@ TEST(EchoVoice, FirstEchoArrivesAtTheVoicingsDelay)
         const int expected = e.samples(delayMs / 1000.0);
         const int peak = peakIndex(out.getReadPointer(0), expected / 2, expected);
         // Dark voicings' low-pass smears the echo by a fraction of a millisecond.
-        EXPECT_NEAR(peak, expected, e.samples(0.0008)) << DelayReverbProcessor::presets[preset].name;
+        EXPECT_NEAR(peak, expected, e.samples(0.0008))
+            << DelayReverbProcessor::presets[preset].name;
     }
 }
 
@@ -58,7 +61,8 @@ TEST(EchoVoice, TempoSyncSetsTheEchoFromDivisionAndTempo)
         float division;
         int expectedSamples;
     };
-    const Case cases[] = {{120.0, 3, 24000}, {90.0, 3, 32000}, {120.0, 0, 6000}, {40.0, 5, 192000 - 2}};
+    const Case cases[] = {
+        {120.0, 3, 24000}, {90.0, 3, 32000}, {120.0, 0, 6000}, {40.0, 5, 192000 - 2}};
     for (const auto& c : cases)
     {
         Engine e(rate);
@@ -170,7 +174,8 @@ TEST(EchoVoice, PitchShifterRaisesEachRepeatByTheInterval)
         const float* left = out.getReadPointer(0);
 
         const int first = e.samples(0.42), second = e.samples(0.84), span = e.samples(0.12);
-        EXPECT_GT(toneEnergy(left, first, span, 440.0, rate), 20.0 * toneEnergy(left, first, span, 880.0, rate));
+        EXPECT_GT(toneEnergy(left, first, span, 440.0, rate),
+                  20.0 * toneEnergy(left, first, span, 880.0, rate));
 
         const double other = c.secondEchoFrequency == 880.0 ? 440.0 : 880.0;
         EXPECT_GT(toneEnergy(left, second, span, c.secondEchoFrequency, rate),
@@ -211,7 +216,8 @@ TEST(EchoVoice, FreezeCyclesTheLineWithoutTakingNewInput)
         const auto& b = loud.probe.delayLine(ch);
         ASSERT_EQ(a, b) << "new input reached the frozen line";
         EXPECT_GT(rms(a.data(), 0, static_cast<int>(a.size())), 0.05f) << "the loop died away";
-        EXPECT_LT(*std::max_element(a.begin(), a.end(), [](float x, float y) { return std::abs(x) < std::abs(y); }),
+        EXPECT_LT(*std::max_element(a.begin(), a.end(),
+                                    [](float x, float y) { return std::abs(x) < std::abs(y); }),
                   1.0f);
     }
 }
@@ -219,7 +225,9 @@ TEST(EchoVoice, FreezeCyclesTheLineWithoutTakingNewInput)
 TEST(EchoVoice, RecirculatingSignalStaysInsideUnity)
 {
     Engine e(rate);
-    e.set("preset", 13).set("intensity", 1).set("glitch", 0); // Solar Flare: bright, pitched, long feedback
+    e.set("preset", 13)
+        .set("intensity", 1)
+        .set("glitch", 0); // Solar Flare: bright, pitched, long feedback
     e.prepare();
     auto input = silence(2, e.samples(5.0));
     for (int i = 0; i < e.samples(0.5); ++i)

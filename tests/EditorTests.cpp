@@ -10,10 +10,11 @@ struct EditorProbe
 
     std::vector<std::pair<const char*, juce::Component*>> components()
     {
-        return {{"titleBanner", &e.titleBanner}, {"presetPanel", &e.presetPanel}, {"presetLabel", &e.presetLabel},
-                {"presetBox", &e.presetBox},     {"mainPage", &e.mainPage},       {"intensityPage", &e.intensityPage},
-                {"glitchPage", &e.glitchPage},   {"stereoPage", &e.stereoPage},   {"syncPage", &e.syncPage},
-                {"scanlines", &e.scanlines}};
+        return {{"titleBanner", &e.titleBanner}, {"presetPanel", &e.presetPanel},
+                {"presetLabel", &e.presetLabel}, {"presetBox", &e.presetBox},
+                {"mainPage", &e.mainPage},       {"intensityPage", &e.intensityPage},
+                {"glitchPage", &e.glitchPage},   {"stereoPage", &e.stereoPage},
+                {"syncPage", &e.syncPage},       {"scanlines", &e.scanlines}};
     }
     std::vector<ui::KnobPage*> pages()
     {
@@ -48,7 +49,8 @@ struct HostEdits : juce::AudioProcessorListener
     juce::StringArray changed;
     void audioProcessorParameterChanged(juce::AudioProcessor* processor, int index, float) override
     {
-        changed.addIfNotAlreadyThere(dynamic_cast<juce::RangedAudioParameter*>(processor->getParameters()[index])->paramID);
+        changed.addIfNotAlreadyThere(
+            dynamic_cast<juce::RangedAudioParameter*>(processor->getParameters()[index])->paramID);
     }
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
 };
@@ -64,16 +66,18 @@ TEST(Editor, ComponentsSitWhereTheLayoutPutsThem)
     EXPECT_FALSE(editor.isResizable());
 
     const std::map<std::string, juce::Rectangle<int>> expected = {
-        {"titleBanner", {16, 16, 420, 50}},    {"presetPanel", {448, 16, 776, 50}}, {"presetLabel", {14, 8, 80, 34}},
-        {"presetBox", {252, 8, 360, 34}},      {"mainPage", {16, 78, 128, 546}},    {"intensityPage", {156, 78, 257, 546}},
-        {"glitchPage", {425, 78, 257, 546}},   {"stereoPage", {694, 78, 257, 546}}, {"syncPage", {963, 78, 261, 546}},
-        {"scanlines", {0, 0, 1240, 640}},
+        {"titleBanner", {16, 16, 420, 50}},  {"presetPanel", {448, 16, 776, 50}},
+        {"presetLabel", {14, 8, 80, 34}},    {"presetBox", {252, 8, 360, 34}},
+        {"mainPage", {16, 78, 128, 546}},    {"intensityPage", {156, 78, 257, 546}},
+        {"glitchPage", {425, 78, 257, 546}}, {"stereoPage", {694, 78, 257, 546}},
+        {"syncPage", {963, 78, 261, 546}},   {"scanlines", {0, 0, 1240, 640}},
     };
     for (const auto& [name, component] : probe.components())
         EXPECT_EQ(component->getBounds(), expected.at(name)) << name;
 
     // Stacking: the overlay lies over everything.
-    EXPECT_EQ(editor.getChildComponent(editor.getNumChildComponents() - 1), probe.components().back().second);
+    EXPECT_EQ(editor.getChildComponent(editor.getNumChildComponents() - 1),
+              probe.components().back().second);
 }
 
 TEST(Editor, PageGridsLeaveGuttersAndEndFlush)
@@ -100,7 +104,8 @@ TEST(Editor, PageGridsLeaveGuttersAndEndFlush)
     five.setSize(128, 546);
     for (auto& cell : five.getCells())
         EXPECT_EQ(cell->getWidth(), 128);
-    EXPECT_EQ(five.getCells()[4]->getBounds(), juce::Rectangle<int>(0, 42 + 4 * 102, 128, 94)); // rowH = 512 / 5
+    EXPECT_EQ(five.getCells()[4]->getBounds(),
+              juce::Rectangle<int>(0, 42 + 4 * 102, 128, 94)); // rowH = 512 / 5
 
     ui::KnobPage flat(processor.parameters, "T", juce::Colours::red, specs(6), 2, false);
     flat.setSize(300, 30);
@@ -120,9 +125,10 @@ TEST(Editor, CellsWordTheirValues)
     const ui::KnobSpec onOff{"tempoSync", "Sync", {}, false, false, {"OFF", "ON"}};
     const ui::KnobSpec percent{"mix", "Mix", {}};
     const ui::KnobSpec unit{"mix", "Time", {}, false, false, {}, "ms"};
-    const Case cases[] = {{onOff, 0.0, "OFF"},   {onOff, 0.4, "OFF"},  {onOff, 0.6, "ON"},   {onOff, 1.0, "ON"},
-                          {onOff, -3.0, "OFF"},  {onOff, 7.0, "ON"},   {percent, 0.0, "0%"}, {percent, 0.5, "50%"},
-                          {percent, 1.0, "100%"}, {percent, 2.0, "200%"}, {unit, 12.4, "12 ms"}};
+    const Case cases[] = {{onOff, 0.0, "OFF"},    {onOff, 0.4, "OFF"},   {onOff, 0.6, "ON"},
+                          {onOff, 1.0, "ON"},     {onOff, -3.0, "OFF"},  {onOff, 7.0, "ON"},
+                          {percent, 0.0, "0%"},   {percent, 0.5, "50%"}, {percent, 1.0, "100%"},
+                          {percent, 2.0, "200%"}, {unit, 12.4, "12 ms"}};
     for (const auto& c : cases)
         EXPECT_EQ(ui::makeValueText(c.spec)(c.value), c.text) << c.value;
 
@@ -135,7 +141,8 @@ TEST(Editor, CellsWordTheirValues)
     EXPECT_FLOAT_EQ(width->level(), 0.5f);
     EXPECT_EQ(findCell(probe, "DIVISION")->getSlider()->getTextFromValue(2.0), "1/8");
     EXPECT_EQ(probe.mainPage().getCells().front()->getLabel().getText(), "MIX");
-    EXPECT_EQ(probe.mainPage().getCells().front()->getLabel().findColour(juce::Label::textColourId), ui::phosphorColour);
+    EXPECT_EQ(probe.mainPage().getCells().front()->getLabel().findColour(juce::Label::textColourId),
+              ui::phosphorColour);
 }
 
 // The cell's record of the level it last painted.
@@ -233,7 +240,8 @@ TEST(Editor, ClicksPassThroughTheOverlayToTheKnobs)
             ++knobs;
         }
     EXPECT_EQ(knobs, 24);
-    const auto boxCentre = editor.getLocalPoint(&probe.presetBox(), probe.presetBox().getLocalBounds().getCentre());
+    const auto boxCentre =
+        editor.getLocalPoint(&probe.presetBox(), probe.presetBox().getLocalBounds().getCentre());
     auto* hit = editor.getComponentAt(boxCentre);
     EXPECT_TRUE(hit == &probe.presetBox() || probe.presetBox().isParentOf(hit));
 }

@@ -9,7 +9,10 @@ struct EngineProbe
 {
     DelayReverbProcessor& p;
 
-    void setRaw(const char* id, float value) { p.parameters.getRawParameterValue(id)->store(value); }
+    void setRaw(const char* id, float value)
+    {
+        p.parameters.getRawParameterValue(id)->store(value);
+    }
     void seed(juce::int64 seed) { p.random.setSeed(seed); }
 
     double beatPosition() const { return p.beatPosition; }
@@ -41,8 +44,7 @@ struct EngineProbe
     }
 
     // Number of steps a smoother takes to reach a new target.
-    template <typename Member>
-    int rampSteps(Member member)
+    template <typename Member> int rampSteps(Member member)
     {
         auto& smoother = p.*member;
         smoother.setTargetValue(smoother.getTargetValue() + 1.0f);

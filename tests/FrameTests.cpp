@@ -38,7 +38,8 @@ TEST(Frame, ChannelsBeyondTheSecondPassUntouched)
 
 TEST(Frame, PresetValuesRoundHalfToEvenAndClamp)
 {
-    const std::pair<float, int> cases[] = {{2.5f, 2}, {3.5f, 4}, {-1.0f, 0}, {20.0f, 15}, {9.0f, 9}, {0.49f, 0}};
+    const std::pair<float, int> cases[] = {{2.5f, 2},   {3.5f, 4}, {-1.0f, 0},
+                                           {20.0f, 15}, {9.0f, 9}, {0.49f, 0}};
     for (const auto& [raw, row] : cases)
     {
         Engine e;
@@ -113,7 +114,8 @@ TEST(Frame, LfoPhasesStayWithinOneTurn)
 
 TEST(Preparation, BuffersHoldFourSecondsAndRampsHaveTheirLengths)
 {
-    const std::pair<double, int> rates[] = {{44100.0, 176400}, {48000.0, 192000}, {96000.0, 384000}};
+    const std::pair<double, int> rates[] = {
+        {44100.0, 176400}, {48000.0, 192000}, {96000.0, 384000}};
     for (const auto& [rate, length] : rates)
     {
         Engine e(rate);

@@ -39,35 +39,39 @@ TEST(GrainCloud, SpawnsAtTheDensitysGapsWithBoundedEqualPowerGrains)
     int previous = 0, spawns = 0, octaveUpGrains = 0;
     std::array<bool, 16> wasActive{};
 
-    runWatching(e, noise(e.samples(20.0), 1), [&](int)
-    {
-        const int countdown = e.probe.samplesToNextGrain();
-        if (countdown > previous)
-        {
-            ++spawns;
-            EXPECT_GE(countdown, std::lrint(0.04f * sr / density));
-            EXPECT_LE(countdown, std::lrint(0.25f * sr / density));
-        }
-        previous = countdown;
-
-        for (size_t slot = 0; slot < 16; ++slot)
-        {
-            const auto& grain = e.probe.grains()[slot];
-            if (grain.active && !wasActive[slot])
-            {
-                const float length = 1.0f / grain.phaseIncrement;
-                EXPECT_NEAR(grain.gainLeft * grain.gainLeft + grain.gainRight * grain.gainRight, 1.0f, 1e-6f);
-                EXPECT_LE(length, 0.6f * sr + 1.0f);
-                EXPECT_LE(length * grain.rate, 0.9f * 1.5f * sr + 1.0f); // never reads past its start
-                if (grain.rate == 8.0f)
+    runWatching(e, noise(e.samples(20.0), 1),
+                [&](int)
                 {
-                    ++octaveUpGrains;
-                    EXPECT_LE(length, 0.9f * 1.5f * sr / 8.0f + 1.0f);
-                }
-            }
-            wasActive[slot] = grain.active;
-        }
-    });
+                    const int countdown = e.probe.samplesToNextGrain();
+                    if (countdown > previous)
+                    {
+                        ++spawns;
+                        EXPECT_GE(countdown, std::lrint(0.04f * sr / density));
+                        EXPECT_LE(countdown, std::lrint(0.25f * sr / density));
+                    }
+                    previous = countdown;
+
+                    for (size_t slot = 0; slot < 16; ++slot)
+                    {
+                        const auto& grain = e.probe.grains()[slot];
+                        if (grain.active && !wasActive[slot])
+                        {
+                            const float length = 1.0f / grain.phaseIncrement;
+                            EXPECT_NEAR(grain.gainLeft * grain.gainLeft +
+                                            grain.gainRight * grain.gainRight,
+                                        1.0f, 1e-6f);
+                            EXPECT_LE(length, 0.6f * sr + 1.0f);
+                            EXPECT_LE(length * grain.rate,
+                                      0.9f * 1.5f * sr + 1.0f); // never reads past its start
+                            if (grain.rate == 8.0f)
+                            {
+                                ++octaveUpGrains;
+                                EXPECT_LE(length, 0.9f * 1.5f * sr / 8.0f + 1.0f);
+                            }
+                        }
+                        wasActive[slot] = grain.active;
+                    }
+                });
     EXPECT_GT(spawns, 50);
     EXPECT_GT(octaveUpGrains, 5);
 }
@@ -107,33 +111,35 @@ TEST(Glitch, BurstsRepeatWholeSlicesThatStartAndEndInSilence)
     const float minLength = (0.002f + (0.01f - 0.002f) * 0.5f) * 44100.0f;
     const float maxLength = (0.02f + (0.1f - 0.02f) * 0.5f) * 44100.0f;
 
-    runWatching(e, noise(e.samples(20.0), 3), [&](int)
-    {
-        const int remaining = e.probe.stutterRemaining();
-        const int length = e.probe.stutterLength();
-        if (remaining > 0 && previousRemaining <= 0)
-        {
-            ++bursts;
-            EXPECT_EQ(remaining % length, 0);
-            EXPECT_GE(remaining / length, 2);
-            EXPECT_LE(remaining / length, 8);
-            EXPECT_GE(length, std::floor(minLength));
-            EXPECT_LE(length, std::ceil(maxLength));
-        }
-        // Each repeat's first and last samples have an envelope of exactly 0.
-        if (remaining < previousRemaining && (e.probe.stutterPos() == 1 || e.probe.stutterPos() == 0))
-            EXPECT_EQ(e.probe.stutterOut(0), 0.0f);
-        previousRemaining = remaining;
+    runWatching(e, noise(e.samples(20.0), 3),
+                [&](int)
+                {
+                    const int remaining = e.probe.stutterRemaining();
+                    const int length = e.probe.stutterLength();
+                    if (remaining > 0 && previousRemaining <= 0)
+                    {
+                        ++bursts;
+                        EXPECT_EQ(remaining % length, 0);
+                        EXPECT_GE(remaining / length, 2);
+                        EXPECT_LE(remaining / length, 8);
+                        EXPECT_GE(length, std::floor(minLength));
+                        EXPECT_LE(length, std::ceil(maxLength));
+                    }
+                    // Each repeat's first and last samples have an envelope of exactly 0.
+                    if (remaining < previousRemaining &&
+                        (e.probe.stutterPos() == 1 || e.probe.stutterPos() == 0))
+                        EXPECT_EQ(e.probe.stutterOut(0), 0.0f);
+                    previousRemaining = remaining;
 
-        const int countdown = e.probe.gateCountdown();
-        if (countdown > previousCountdown + 1)
-        {
-            ++holes;
-            EXPECT_GE(countdown + 1, 442);
-            EXPECT_LE(countdown + 1, 2647);
-        }
-        previousCountdown = countdown;
-    });
+                    const int countdown = e.probe.gateCountdown();
+                    if (countdown > previousCountdown + 1)
+                    {
+                        ++holes;
+                        EXPECT_GE(countdown + 1, 442);
+                        EXPECT_LE(countdown + 1, 2647);
+                    }
+                    previousCountdown = countdown;
+                });
     EXPECT_GT(bursts, 20);
     EXPECT_GT(holes, 20);
 }
@@ -151,11 +157,12 @@ TEST(Glitch, NoBurstsWithoutGlitchOrStutterButTheGateStillWorks)
         e.set("glitch", c.glitch).set("stutterAmt", c.stutter);
         e.prepare();
         bool anyBurst = false, anyHole = false;
-        runWatching(e, noise(e.samples(5.0), 4), [&](int)
-        {
-            anyBurst = anyBurst || e.probe.stutterRemaining() > 0;
-            anyHole = anyHole || e.probe.gateCountdown() > 0;
-        });
+        runWatching(e, noise(e.samples(5.0), 4),
+                    [&](int)
+                    {
+                        anyBurst = anyBurst || e.probe.stutterRemaining() > 0;
+                        anyHole = anyHole || e.probe.gateCountdown() > 0;
+                    });
         EXPECT_FALSE(anyBurst) << c.glitch << "/" << c.stutter;
         EXPECT_EQ(anyHole, c.holesExpected) << c.glitch << "/" << c.stutter;
     }
@@ -218,7 +225,9 @@ TEST(Crusher, LevelsHoldAndAmountFollowGlitchAndCrush)
         int hold;
         float amount;
     };
-    const Case cases[] = {{0.3f, 1.0f, 8192.0f, 4, 0.24f}, {1.0f, 1.0f, 32.0f, 11, 0.8f}, {0.05f, 0.5f, 32768.0f, 1, 0.02f}};
+    const Case cases[] = {{0.3f, 1.0f, 8192.0f, 4, 0.24f},
+                          {1.0f, 1.0f, 32.0f, 11, 0.8f},
+                          {0.05f, 0.5f, 32768.0f, 1, 0.02f}};
     for (const auto& c : cases)
     {
         Engine e;
@@ -241,7 +250,11 @@ TEST(Crusher, HoldPatternRunsOnAcrossBlocks)
     for (int k = 0; k < 2; ++k)
     {
         Engine e(44100.0);
-        e.set("glitch", 1).set("crushAmt", 1).set("stutterAmt", 0).set("gateAmt", 0).set("driftAmt", 0);
+        e.set("glitch", 1)
+            .set("crushAmt", 1)
+            .set("stutterAmt", 0)
+            .set("gateAmt", 0)
+            .set("driftAmt", 0);
         e.prepare();
         outputs[k] = e.run(input, blockSizes[k]);
     }

@@ -26,7 +26,8 @@ TEST(Output, DryMixReturnsTheInputInMonoAndStereo)
         const auto out = e.run(input, 333);
         for (int ch = 0; ch < channels; ++ch)
             for (int i = 0; i < input.getNumSamples(); ++i)
-                ASSERT_NEAR(out.getSample(ch, i), input.getSample(ch, i), 1e-6f) << channels << " ch, sample " << i;
+                ASSERT_NEAR(out.getSample(ch, i), input.getSample(ch, i), 1e-6f)
+                    << channels << " ch, sample " << i;
     }
 }
 
@@ -37,14 +38,25 @@ TEST(Output, ZeroWidthFoldsToMono)
     e.prepare();
     const auto out = e.run(noise(2, 48000, 5));
     for (int i = 0; i < out.getNumSamples(); ++i)
-        ASSERT_NEAR(out.getSample(0, i), out.getSample(1, i), 1e-5f * (1.0f + std::abs(out.getSample(0, i))));
+        ASSERT_NEAR(out.getSample(0, i), out.getSample(1, i),
+                    1e-5f * (1.0f + std::abs(out.getSample(0, i))));
 }
 
 TEST(Output, StereoAtZeroSwitchesSpreadBounceAndAutoPanOff)
 {
     Engine wide, plain;
-    wide.set("preset", 1).set("stereo", 0).set("spread", 1).set("bounce", 1).set("autoPan", 1).set("width", 1.5f);
-    plain.set("preset", 1).set("stereo", 0).set("spread", 0).set("bounce", 0).set("autoPan", 0).set("width", 1.5f);
+    wide.set("preset", 1)
+        .set("stereo", 0)
+        .set("spread", 1)
+        .set("bounce", 1)
+        .set("autoPan", 1)
+        .set("width", 1.5f);
+    plain.set("preset", 1)
+        .set("stereo", 0)
+        .set("spread", 0)
+        .set("bounce", 0)
+        .set("autoPan", 0)
+        .set("width", 1.5f);
     wide.prepare();
     plain.prepare();
     const auto input = noise(2, 96000, 6);

@@ -61,7 +61,8 @@ TEST(Parameters, LayoutMatchesTheTableInOrder)
         EXPECT_FLOAT_EQ(range.interval, e.interval) << e.id;
         EXPECT_FLOAT_EQ(range.skew, 1.0f) << e.id;
         EXPECT_FLOAT_EQ(p->convertFrom0to1(p->getDefaultValue()), e.defaultValue) << e.id;
-        EXPECT_FLOAT_EQ(processor.parameters.getRawParameterValue(e.id)->load(), e.defaultValue) << e.id;
+        EXPECT_FLOAT_EQ(processor.parameters.getRawParameterValue(e.id)->load(), e.defaultValue)
+            << e.id;
         EXPECT_TRUE(p->isAutomatable()) << e.id;
         EXPECT_EQ(p->getLabel(), juce::String()) << e.id;
     }
@@ -73,13 +74,15 @@ TEST(Parameters, LayoutMatchesTheTableInOrder)
 TEST(Parameters, PresetChoicesNameTheVoicingsWithTheirTone)
 {
     DelayReverbProcessor processor;
-    auto* preset = dynamic_cast<juce::AudioParameterChoice*>(processor.parameters.getParameter("preset"));
+    auto* preset =
+        dynamic_cast<juce::AudioParameterChoice*>(processor.parameters.getParameter("preset"));
     ASSERT_NE(preset, nullptr);
     ASSERT_EQ(preset->choices.size(), 16);
     for (int i = 0; i < 16; ++i)
     {
         const auto& row = DelayReverbProcessor::presets[i];
-        EXPECT_EQ(preset->choices[i], juce::String(row.name) + (row.dark ? " (Dark)" : " (Bright)"));
+        EXPECT_EQ(preset->choices[i],
+                  juce::String(row.name) + (row.dark ? " (Dark)" : " (Bright)"));
     }
     EXPECT_EQ(preset->choices[9], "Sunken Bell (Dark)");
     EXPECT_EQ(preset->getCurrentChoiceName(), "Angel Choir (Bright)");
@@ -121,9 +124,12 @@ TEST(HostContract, AcceptsOnlyMatchingMonoOrStereoLayouts)
         bool accepted;
     };
     const Case cases[] = {
-        {Set::mono(), Set::mono(), true},          {Set::stereo(), Set::stereo(), true},
-        {Set::mono(), Set::stereo(), false},       {Set::stereo(), Set::mono(), false},
-        {Set::disabled(), Set::stereo(), false},   {Set::disabled(), Set::disabled(), false},
+        {Set::mono(), Set::mono(), true},
+        {Set::stereo(), Set::stereo(), true},
+        {Set::mono(), Set::stereo(), false},
+        {Set::stereo(), Set::mono(), false},
+        {Set::disabled(), Set::stereo(), false},
+        {Set::disabled(), Set::disabled(), false},
         {Set::create5point1(), Set::create5point1(), false},
     };
 

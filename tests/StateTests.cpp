@@ -8,7 +8,8 @@ std::vector<float> rawValues(DelayReverbProcessor& processor)
 {
     std::vector<float> values;
     for (auto* p : processor.getParameters())
-        values.push_back(dynamic_cast<juce::RangedAudioParameter*>(p)->convertFrom0to1(p->getValue()));
+        values.push_back(
+            dynamic_cast<juce::RangedAudioParameter*>(p)->convertFrom0to1(p->getValue()));
     return values;
 }
 
@@ -88,7 +89,8 @@ TEST(State, BlockIsJucesBinaryXmlFrameAroundTheParameterTree)
 
 TEST(State, ForeignOrBrokenBlocksChangeNothing)
 {
-    const auto goodXml = juce::String("<PARAMETERS><PARAM id=\"mix\" value=\"0.25\"/></PARAMETERS>");
+    const auto goodXml =
+        juce::String("<PARAMETERS><PARAM id=\"mix\" value=\"0.25\"/></PARAMETERS>");
     auto otherMagic = frame(goodXml);
     static_cast<uint8_t*>(otherMagic.getData())[0] ^= 0xFF;
 
@@ -122,8 +124,8 @@ TEST(State, PartialDocumentsTouchOnlyWhatTheyName)
     after[3] = before[3];
     EXPECT_EQ(after, before);
 
-    const auto xml = juce::AudioProcessor::getXmlFromBinary(stateOf(processor).getData(),
-                                                             static_cast<int>(stateOf(processor).getSize()));
+    const auto xml = juce::AudioProcessor::getXmlFromBinary(
+        stateOf(processor).getData(), static_cast<int>(stateOf(processor).getSize()));
     ASSERT_NE(xml, nullptr);
     EXPECT_EQ(xml->getNumChildElements(), 26);
 
@@ -142,12 +144,14 @@ TEST(State, TruncatedAndBitFlippedBlocksNeverCrashOrLeaveValuesOutOfRange)
     {
         juce::MemoryBlock block(good);
         if (trial % 2 == 0)
-            block.setSize(static_cast<size_t>(random.nextInt(static_cast<int>(good.getSize()) + 1)));
+            block.setSize(
+                static_cast<size_t>(random.nextInt(static_cast<int>(good.getSize()) + 1)));
         else
             for (int flips = 0; flips < 1 + trial % 7; ++flips)
             {
                 auto* bytes = static_cast<uint8_t*>(block.getData());
-                bytes[random.nextInt(static_cast<int>(block.getSize()))] ^= static_cast<uint8_t>(1 << random.nextInt(8));
+                bytes[random.nextInt(static_cast<int>(block.getSize()))] ^=
+                    static_cast<uint8_t>(1 << random.nextInt(8));
             }
 
         DelayReverbProcessor processor;
@@ -165,8 +169,9 @@ TEST(State, NonNumericValuesNeverReachTheEngine)
     for (const char* value : {"nan", "-nan", "inf", "-inf", "1e39", "banana", "-7"})
     {
         DelayReverbProcessor processor;
-        restore(processor, frame(juce::String("<PARAMETERS><PARAM id=\"width\" value=\"") + value
-                                 + "\"/><PARAM id=\"preset\" value=\"" + value + "\"/></PARAMETERS>"));
+        restore(processor,
+                frame(juce::String("<PARAMETERS><PARAM id=\"width\" value=\"") + value +
+                      "\"/><PARAM id=\"preset\" value=\"" + value + "\"/></PARAMETERS>"));
         for (const char* id : {"width", "preset"})
         {
             const float raw = processor.parameters.getRawParameterValue(id)->load();

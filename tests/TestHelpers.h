@@ -32,7 +32,8 @@ struct Engine
 
     explicit Engine(double rate = 48000.0, int channels = 2) : sampleRate(rate)
     {
-        const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        const auto set =
+            channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add(set);
         layout.outputBuses.add(set);
@@ -57,13 +58,17 @@ struct Engine
         for (int start = 0; start < output.getNumSamples(); start += blockSize)
         {
             const int n = std::min(blockSize, output.getNumSamples() - start);
-            juce::AudioBuffer<float> block(output.getArrayOfWritePointers(), output.getNumChannels(), start, n);
+            juce::AudioBuffer<float> block(output.getArrayOfWritePointers(),
+                                           output.getNumChannels(), start, n);
             processor.processBlock(block, midi);
         }
         return output;
     }
 
-    int samples(double seconds) const { return static_cast<int>(std::lround(seconds * sampleRate)); }
+    int samples(double seconds) const
+    {
+        return static_cast<int>(std::lround(seconds * sampleRate));
+    }
 };
 
 // The effect reduced to its echo line: no reverb, cloud, glitch, pitch or reverse.
@@ -98,7 +103,8 @@ inline int peakIndex(const float* data, int start, int count)
 }
 
 // Power of one frequency in a stretch of signal (Goertzel).
-inline double toneEnergy(const float* data, int start, int count, double frequency, double sampleRate)
+inline double toneEnergy(const float* data, int start, int count, double frequency,
+                         double sampleRate)
 {
     const double w = 2.0 * juce::MathConstants<double>::pi * frequency / sampleRate;
     const double coefficient = 2.0 * std::cos(w);

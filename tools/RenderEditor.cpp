@@ -19,7 +19,8 @@ int main(int argc, char* argv[])
     for (int i = 2; i < argc; ++i)
     {
         const juce::String setting(argv[i]);
-        auto* parameter = processor.parameters.getParameter(setting.upToFirstOccurrenceOf("=", false, false));
+        auto* parameter =
+            processor.parameters.getParameter(setting.upToFirstOccurrenceOf("=", false, false));
         if (parameter == nullptr)
         {
             std::cerr << "unknown parameter in " << setting << std::endl;

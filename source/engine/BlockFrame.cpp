@@ -113,9 +113,9 @@ DelayReverbProcessor::BlockControls DelayReverbProcessor::mapControls(int numCha
     c.rhythmPattern = roundedIndex(rhythmPattern, 0, 3);
     c.rhythmDepth = clamp01(rhythmDepth);
 
-    const float echoMs = tempoSync ? divisionBeats[roundedIndex(division, 0, 5)] * 60000.0f
-                                         / static_cast<float>(bpm)
-                               : row.delayMs;
+    const float echoMs =
+        tempoSync ? divisionBeats[roundedIndex(division, 0, 5)] * 60000.0f / static_cast<float>(bpm)
+                  : row.delayMs;
     const float delaySamples = echoMs * 0.001f * sr;
     smoothedDelaySamples.setTargetValue(
         delaySamples < 1.0f ? 1.0f : std::min(delaySamples, static_cast<float>(delayLength - 2)));
@@ -164,15 +164,14 @@ void DelayReverbProcessor::updateDriftAndReverb(const PresetInfo& row, float int
                                                 float reverbAmt, bool tempoSync, double bpm,
                                                 int numSamples)
 {
-    const float rate =
-        tempoSync ? static_cast<float>(bpm / 60.0 * 0.125) * twoPi : 0.31415927f;
+    const float rate = tempoSync ? static_cast<float>(bpm / 60.0 * 0.125) * twoPi : 0.31415927f;
     driftPhase += rate * static_cast<float>(numSamples) / static_cast<float>(currentSampleRate);
     while (driftPhase > twoPi)
         driftPhase -= twoPi;
 
     juce::Reverb::Parameters settings;
-    settings.roomSize = clamp01(row.roomSize + driftDepth * (0.06f * std::sin(driftPhase)
-                                                             + 0.03f * std::sin(2.3f * driftPhase)));
+    settings.roomSize = clamp01(row.roomSize + driftDepth * (0.06f * std::sin(driftPhase) +
+                                                             0.03f * std::sin(2.3f * driftPhase)));
     settings.damping = row.damping;
     settings.wetLevel = clamp01(intensity * row.reverbLevel * reverbAmt);
     settings.dryLevel = 1.0f - 0.3f * intensity;
@@ -219,10 +218,14 @@ void DelayReverbProcessor::runSampleLoop(juce::AudioBuffer<float>& buffer, const
                                : EchoTaps{};
 
         const auto wetOf = [echoLevel, reverse](float in, const EchoTaps& echo)
-        { return in * (1.0f - echoLevel) + echoLevel * ((1.0f - reverse) * echo.tap + reverse * echo.revTap); };
+        {
+            return in * (1.0f - echoLevel) +
+                   echoLevel * ((1.0f - reverse) * echo.tap + reverse * echo.revTap);
+        };
 
-        const float fbL =
-            right != nullptr ? (1.0f - bounce) * echoL.echoOut + bounce * echoR.echoOut : echoL.echoOut;
+        const float fbL = right != nullptr
+                              ? (1.0f - bounce) * echoL.echoOut + bounce * echoR.echoOut
+                              : echoL.echoOut;
         delayBuffer[0][static_cast<size_t>(delayWritePos)] = std::tanh(fb * fbL) + inL * inGain;
         left[i] = wetOf(inL, echoL) + cloudLevel * cloudL;
 

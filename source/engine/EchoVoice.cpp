@@ -15,8 +15,8 @@ float readShifter(const float* buffer, float position)
 {
     const auto index = static_cast<int32_t>(position);
     const float fraction = position - static_cast<float>(index);
-    return buffer[index & shifterMask] * (1.0f - fraction)
-           + buffer[(index + 1) & shifterMask] * fraction;
+    return buffer[index & shifterMask] * (1.0f - fraction) +
+           buffer[(index + 1) & shifterMask] * fraction;
 }
 
 // A tap's position: between 256 and 2304 samples behind the write index.
@@ -29,11 +29,9 @@ float shifterTapPosition(int32_t writePos, float tapPhase)
 }
 } // namespace
 
-DelayReverbProcessor::EchoTaps DelayReverbProcessor::processEchoChannel(size_t channel,
-                                                                        float delaySamples,
-                                                                        float spread,
-                                                                        float pitchMix,
-                                                                        float pitchStep)
+DelayReverbProcessor::EchoTaps
+DelayReverbProcessor::processEchoChannel(size_t channel, float delaySamples, float spread,
+                                         float pitchMix, float pitchStep)
 {
     // Spread lengthens only the right channel's delay, by up to 30 %.
     float d = channel == 1 ? delaySamples * (1.0f + 0.3f * spread) : delaySamples;

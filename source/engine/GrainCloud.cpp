@@ -46,7 +46,8 @@ void DelayReverbProcessor::runSpawnTimer(const PresetInfo& row, float sampleRate
     spawnGrain(row);
 
     const float r = random.nextFloat();
-    const int32_t gap = roundToEven(((0.04f + (0.25f - 0.04f) * r) * sampleRate) / row.cloudDensity);
+    const int32_t gap =
+        roundToEven(((0.04f + (0.25f - 0.04f) * r) * sampleRate) / row.cloudDensity);
     samplesToNextGrain = std::max(gap, 1);
 }
 

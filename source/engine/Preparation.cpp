@@ -87,8 +87,8 @@ static float readInterpolated(const std::vector<float>& line, int32_t length, fl
     if (index >= length)
         index = 0;
     const auto next = index + 1 < length ? index + 1 : 0;
-    return line[static_cast<size_t>(index)] * (1.0f - fraction)
-           + line[static_cast<size_t>(next)] * fraction;
+    return line[static_cast<size_t>(index)] * (1.0f - fraction) +
+           line[static_cast<size_t>(next)] * fraction;
 }
 
 float DelayReverbProcessor::readDelay(size_t channel, float position) const

@@ -42,7 +42,8 @@ KnobCell::KnobCell(juce::AudioProcessorValueTreeState& state, const KnobSpec& sp
         return;
     }
 
-    slider = std::make_unique<juce::Slider>(juce::Slider::RotaryVerticalDrag, juce::Slider::TextBoxBelow);
+    slider = std::make_unique<juce::Slider>(juce::Slider::RotaryVerticalDrag,
+                                            juce::Slider::TextBoxBelow);
     slider->setTextBoxStyle(juce::Slider::TextBoxBelow, false, 80, 18);
     slider->setColour(juce::Slider::rotarySliderFillColourId, colour);
     slider->setColour(juce::Slider::rotarySliderOutlineColourId, boxOutline);
@@ -50,8 +51,8 @@ KnobCell::KnobCell(juce::AudioProcessorValueTreeState& state, const KnobSpec& sp
     slider->setColour(juce::Slider::textBoxTextColourId, textColour);
     slider->setColour(juce::Slider::textBoxBackgroundColourId, backgroundColour);
     slider->setColour(juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
-    sliderAttachment =
-        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(state, spec.paramId, *slider);
+    sliderAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
+        state, spec.paramId, *slider);
     // Replaces the attachment's wording; typed entry still goes through the parameter.
     slider->textFromValueFunction = makeValueText(spec);
     slider->updateText();
@@ -78,8 +79,8 @@ void KnobCell::resized()
     if (slider != nullptr)
         slider->setBounds(area);
     if (toggle != nullptr)
-        toggle->setBounds(area.getX() + (area.getWidth() - 110) / 2, area.getY() + (area.getHeight() - 30) / 2,
-                          110, 30);
+        toggle->setBounds(area.getX() + (area.getWidth() - 110) / 2,
+                          area.getY() + (area.getHeight() - 30) / 2, 110, 30);
 }
 
 void KnobCell::paint(juce::Graphics& g)
@@ -113,8 +114,8 @@ void KnobCell::paint(juce::Graphics& g)
         g.drawRect(r.reduced(4.0f), 1.5f);
     }
 
-    const juce::Rectangle<float> track(r.getX() + 6.0f, r.getBottom() - 6.0f, std::max(r.getWidth() - 12.0f, 0.0f),
-                                       3.0f);
+    const juce::Rectangle<float> track(r.getX() + 6.0f, r.getBottom() - 6.0f,
+                                       std::max(r.getWidth() - 12.0f, 0.0f), 3.0f);
     g.setColour(boxOutline);
     g.fillRect(track);
     g.setColour(colour);

@@ -5,9 +5,11 @@
 
 namespace ui
 {
-KnobPage::KnobPage(juce::AudioProcessorValueTreeState& state, const juce::String& title, juce::Colour pageAccent,
-                   const std::vector<KnobSpec>& specs, int numColumns, bool isHighlighted)
-    : header(title, pageAccent, 14.0f), accent(pageAccent), columns(numColumns), highlight(isHighlighted)
+KnobPage::KnobPage(juce::AudioProcessorValueTreeState& state, const juce::String& title,
+                   juce::Colour pageAccent, const std::vector<KnobSpec>& specs, int numColumns,
+                   bool isHighlighted)
+    : header(title, pageAccent, 14.0f), accent(pageAccent), columns(numColumns),
+      highlight(isHighlighted)
 {
     addAndMakeVisible(header);
     for (const auto& spec : specs)
@@ -35,8 +37,8 @@ void KnobPage::resized()
     const int rowH = std::max(rest, 8) / rows;
 
     for (int i = 0; i < n; ++i)
-        cells[static_cast<size_t>(i)]->setBounds((i % columns) * cellW, headerH + gap + (i / columns) * rowH,
-                                                 cellW - 8, rowH - 8);
+        cells[static_cast<size_t>(i)]->setBounds(
+            (i % columns) * cellW, headerH + gap + (i / columns) * rowH, cellW - 8, rowH - 8);
 }
 
 void KnobPage::paint(juce::Graphics& g)

@@ -9,8 +9,8 @@ namespace ui
 class KnobPage : public juce::Component
 {
 public:
-    KnobPage(juce::AudioProcessorValueTreeState& state, const juce::String& title, juce::Colour accent,
-             const std::vector<KnobSpec>& specs, int columns, bool highlight);
+    KnobPage(juce::AudioProcessorValueTreeState& state, const juce::String& title,
+             juce::Colour accent, const std::vector<KnobSpec>& specs, int columns, bool highlight);
     ~KnobPage() override;
 
     void paint(juce::Graphics&) override;

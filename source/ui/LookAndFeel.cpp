@@ -17,9 +17,15 @@ VantrelLookAndFeel::VantrelLookAndFeel()
 
 VantrelLookAndFeel::~VantrelLookAndFeel() = default;
 
-juce::Font VantrelLookAndFeel::getPopupMenuFont() { return mono(14.0f, true); }
+juce::Font VantrelLookAndFeel::getPopupMenuFont()
+{
+    return mono(14.0f, true);
+}
 
-juce::Font VantrelLookAndFeel::getComboBoxFont(juce::ComboBox&) { return mono(14.0f, true); }
+juce::Font VantrelLookAndFeel::getComboBoxFont(juce::ComboBox&)
+{
+    return mono(14.0f, true);
+}
 
 // A ring of 28 ticks lit up to the value, a stubby pointer and a square hub.
 void VantrelLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height,
@@ -43,11 +49,13 @@ void VantrelLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int w
         const float angle = startAngle + t * (endAngle - startAngle);
         const bool lit = t <= position + 0.001f;
         g.setColour(lit ? fill : boxOutline.brighter(0.4f));
-        g.drawLine(juce::Line<float>(pointAt(angle, inner), pointAt(angle, outer)), lit ? 2.5f : 1.5f);
+        g.drawLine(juce::Line<float>(pointAt(angle, inner), pointAt(angle, outer)),
+                   lit ? 2.5f : 1.5f);
     }
 
     g.setColour(fill);
-    g.drawLine(juce::Line<float>({cx, cy}, pointAt(startAngle + position * (endAngle - startAngle), 0.6f * outer)),
+    g.drawLine(juce::Line<float>({cx, cy}, pointAt(startAngle + position * (endAngle - startAngle),
+                                                   0.6f * outer)),
                3.0f);
     g.fillRect(cx - 3.0f, cy - 3.0f, 6.0f, 6.0f);
 }

@@ -21,9 +21,9 @@ void ScanlineOverlay::paint(juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
 
-    g.setGradientFill(juce::ColourGradient(juce::Colours::transparentBlack, static_cast<float>(w / 2),
-                                           static_cast<float>(h / 2), juce::Colours::black.withAlpha(0.55f),
-                                           static_cast<float>(w), static_cast<float>(h), true));
+    g.setGradientFill(juce::ColourGradient(
+        juce::Colours::transparentBlack, static_cast<float>(w / 2), static_cast<float>(h / 2),
+        juce::Colours::black.withAlpha(0.55f), static_cast<float>(w), static_cast<float>(h), true));
     g.fillRect(getLocalBounds());
 
     g.setColour(juce::Colours::black.withAlpha(lineAlpha));
