@@ -1,6 +1,7 @@
 // Loads the bundle through JUCE's VST3 hosting and checks what a host sees:
 // description, bus layouts, parameters, programs, tail, MIDI, state and audio.
 #include "Checks.h"
+#include "ExpectedParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -67,43 +68,6 @@ void checkLayouts(Checks& checks, juce::AudioPluginInstance& plugin)
                 (disabledInput ? "host may deactivate the bus" : "refused"));
 }
 
-struct ExpectedParameter
-{
-    const char* id;
-    const char* name;
-    float minimum, maximum, step, defaultValue;
-};
-
-// id, display name, range, step and default as the host should see them.
-const ExpectedParameter expectedParameters[] = {
-    {"preset", "Preset", 0, 15, 1, 0},
-    {"intensity", "Intensity", 0, 1, 0.001f, 0.75f},
-    {"glitch", "Glitch", 0, 1, 0.001f, 0.3f},
-    {"mix", "Mix", 0, 1, 0.001f, 1},
-    {"stereo", "Stereo", 0, 1, 0.001f, 1},
-    {"feedbackAmt", "Feedback", 0, 1, 0.001f, 1},
-    {"echoAmt", "Echo", 0, 1, 0.001f, 1},
-    {"pitchAmt", "Pitch", 0, 1, 0.001f, 1},
-    {"reverbAmt", "Reverb", 0, 1, 0.001f, 1},
-    {"cloudAmt", "Cloud", 0, 1, 0.001f, 1},
-    {"driftAmt", "Drift", 0, 1, 0.001f, 0.5f},
-    {"grainSize", "Grain Size", 0, 1, 0.001f, 0.5f},
-    {"revAmt", "Reverse", 0, 1, 0.001f, 0},
-    {"width", "Width", 0, 2, 0.001f, 1},
-    {"stutterAmt", "Stutter", 0, 1, 0.001f, 1},
-    {"gateAmt", "Gate", 0, 1, 0.001f, 1},
-    {"crushAmt", "Crush", 0, 1, 0.001f, 1},
-    {"stutterLen", "Stutter Length", 0, 1, 0.001f, 0.5f},
-    {"rhythmDepth", "Rhythm", 0, 1, 0.001f, 0},
-    {"rhythmPattern", "Rhythm Pattern", 0, 3, 1, 0},
-    {"spread", "Spread", 0, 1, 0.001f, 0},
-    {"bounce", "Bounce", 0, 1, 0.001f, 1},
-    {"autoPan", "Auto-Pan", 0, 1, 0.001f, 0},
-    {"tempoSync", "Tempo Sync", 0, 1, 1, 0},
-    {"division", "Division", 0, 5, 1, 2},
-    {"freeze", "Freeze", 0, 1, 1, 0},
-};
-
 // The plug-in's own parameters, without the bypass that the VST3 wrapper adds.
 juce::Array<juce::HostedAudioProcessorParameter*> ownParameters(juce::AudioPluginInstance& plugin)
 {
@@ -152,9 +116,9 @@ void checkParameters(Checks& checks, juce::AudioPluginInstance& plugin)
         {
             const float range = expected.maximum - expected.minimum;
             const float betweenSteps =
-                (0.37f * range / expected.step + 0.5f) * expected.step / range;
+                (0.37f * range / expected.interval + 0.5f) * expected.interval / range;
             const float snapped = textToValue(betweenSteps);
-            const float stepsTaken = snapped / expected.step;
+            const float stepsTaken = snapped / expected.interval;
             ok = ok && std::abs(textToValue(0.0f) - expected.minimum) < 1e-6f &&
                  std::abs(textToValue(1.0f) - expected.maximum) < 1e-6f &&
                  std::abs(textToValue(p.getDefaultValue()) - expected.defaultValue) < 1e-6f &&

@@ -8,6 +8,17 @@ juce::Rectangle<float> innerFrame(const juce::Component& component)
     return component.getLocalBounds().toFloat().reduced(1.0f);
 }
 
+void drawPanel(juce::Graphics& g, const juce::Component& component, juce::Colour frameColour)
+{
+    const auto r = innerFrame(component);
+    g.setColour(boxColour);
+    g.fillRect(r);
+    g.setColour(boxOutline);
+    g.drawRect(r, 1.0f);
+    g.setColour(frameColour.withAlpha(0.55f));
+    g.drawRect(r.reduced(4.0f), 1.0f);
+}
+
 Box::Box(const juce::String& titleText, juce::Colour frameColour, float height)
     : title(titleText), colour(frameColour), fontHeight(height)
 {
@@ -17,13 +28,7 @@ Box::~Box() = default;
 
 void Box::paint(juce::Graphics& g)
 {
-    const auto r = innerFrame(*this);
-    g.setColour(boxColour);
-    g.fillRect(r);
-    g.setColour(boxOutline);
-    g.drawRect(r, 1.0f);
-    g.setColour(colour.withAlpha(0.55f));
-    g.drawRect(r.reduced(4.0f), 1.0f);
+    drawPanel(g, *this, colour);
 
     if (title.isNotEmpty())
     {

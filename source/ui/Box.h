@@ -21,4 +21,7 @@ private:
 
 // The local bounds less one pixel all round, never negative.
 juce::Rectangle<float> innerFrame(const juce::Component& component);
+
+// The house panel: dark fill, thin outline and an inner frame in the given colour.
+void drawPanel(juce::Graphics& g, const juce::Component& component, juce::Colour frameColour);
 } // namespace ui

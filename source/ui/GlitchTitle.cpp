@@ -22,13 +22,7 @@ void GlitchTitle::timerCallback()
 
 void GlitchTitle::paint(juce::Graphics& g)
 {
-    const auto r = innerFrame(*this);
-    g.setColour(boxColour);
-    g.fillRect(r);
-    g.setColour(boxOutline);
-    g.drawRect(r, 1.0f);
-    g.setColour(phosphorColour.withAlpha(0.55f));
-    g.drawRect(r.reduced(4.0f), 1.0f);
+    drawPanel(g, *this, phosphorColour);
 
     g.setFont(mono(28.0f, true));
     const int w = getWidth(), h = getHeight();
