@@ -1,10 +1,12 @@
-// processBlock at 48 kHz, stereo, 512-sample blocks, beside juce::Reverb alone
-// on the same buffer, with the cost of each setting as a ratio to the reverb.
+// processBlock at 48 kHz, stereo, 512-sample blocks, timed block by block
+// beside juce::Reverb alone on the same input, so that whatever else the
+// machine is doing weighs on both sides of the ratio alike.
 #include "PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <chrono>
 #include <iomanip>
 #include <map>
 
@@ -12,17 +14,9 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
+constexpr int repetitions = 7;
 
-juce::AudioBuffer<float> noiseBlock()
-{
-    juce::Random random(1);
-    juce::AudioBuffer<float> buffer(2, blockSize);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < blockSize; ++i)
-            buffer.setSample(ch, i, 0.5f * (random.nextFloat() - 0.5f));
-    return buffer;
-}
-
+using Clock = std::chrono::steady_clock;
 using Settings = std::vector<std::pair<const char*, float>>;
 
 const std::map<std::string, Settings> settings = {
@@ -51,28 +45,22 @@ const std::map<std::string, Settings> settings = {
       {"autoPan", 1}}},
 };
 
-void setFrameCounters(benchmark::State& state)
+juce::AudioBuffer<float> noiseBlock()
 {
-    state.SetItemsProcessed(state.iterations() * blockSize);
-    state.counters["ns_per_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * blockSize),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    juce::Random random(1);
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < blockSize; ++i)
+            buffer.setSample(ch, i, 0.5f * (random.nextFloat() - 0.5f));
+    return buffer;
 }
 
-void reverbAlone(benchmark::State& state)
+double nanoseconds(Clock::time_point from, Clock::time_point to)
 {
-    juce::Reverb reverb;
-    reverb.setSampleRate(sampleRate);
-    auto buffer = noiseBlock();
-    for (auto _ : state)
-    {
-        reverb.processStereo(buffer.getWritePointer(0), buffer.getWritePointer(1), blockSize);
-        benchmark::DoNotOptimize(buffer.getReadPointer(0)[0]);
-    }
-    setFrameCounters(state);
+    return std::chrono::duration<double, std::nano>(to - from).count();
 }
 
-void processBlock(benchmark::State& state, const Settings& values)
+void compareWithReverb(benchmark::State& state, const Settings& values)
 {
     DelayReverbProcessor processor;
     for (const auto& [id, value] : values)
@@ -81,8 +69,11 @@ void processBlock(benchmark::State& state, const Settings& values)
         p->setValueNotifyingHost(p->convertTo0to1(value));
     }
     processor.prepareToPlay(sampleRate, blockSize);
+    juce::Reverb reverb;
+    reverb.setSampleRate(sampleRate);
+
     const auto input = noiseBlock();
-    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::AudioBuffer<float> buffer(2, blockSize), reverbBuffer(2, blockSize);
     juce::MidiBuffer midi;
 
     // Fill the histories and let the cloud and glitches get going first.
@@ -91,60 +82,76 @@ void processBlock(benchmark::State& state, const Settings& values)
         buffer.makeCopyOf(input, true);
         processor.processBlock(buffer, midi);
     }
+
+    double engineNs = 0.0, reverbNs = 0.0;
     for (auto _ : state)
     {
+        reverbBuffer.makeCopyOf(input, true);
         buffer.makeCopyOf(input, true);
+        const auto t0 = Clock::now();
+        reverb.processStereo(reverbBuffer.getWritePointer(0), reverbBuffer.getWritePointer(1),
+                             blockSize);
+        const auto t1 = Clock::now();
         processor.processBlock(buffer, midi);
+        const auto t2 = Clock::now();
+        reverbNs += nanoseconds(t0, t1);
+        engineNs += nanoseconds(t1, t2);
         benchmark::DoNotOptimize(buffer.getReadPointer(0)[0]);
+        benchmark::DoNotOptimize(reverbBuffer.getReadPointer(0)[0]);
     }
-    setFrameCounters(state);
+
+    const double frames = static_cast<double>(state.iterations()) * blockSize;
+    state.counters["ns_per_frame"] = engineNs / frames;
+    state.counters["reverb_ns_per_frame"] = reverbNs / frames;
+    state.counters["x_real_time"] = (1e9 / sampleRate) / (engineNs / frames);
+    state.counters["x_reverb"] = engineNs / reverbNs;
 }
 
-// Collects each benchmark's time per frame for the closing comparison.
-class RatioReporter : public benchmark::ConsoleReporter
+// Collects the medians for a closing table.
+class SummaryReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                nsPerFrame[run.benchmark_name()] = run.GetAdjustedRealTime() / blockSize;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[run.run_name.function_name] = run.counters;
     }
 
     void printSummary() const
     {
-        const auto reference = nsPerFrame.find("reverb_alone");
-        if (reference == nsPerFrame.end())
-            return;
-        const double frameBudgetNs = 1e9 / sampleRate;
-        std::cout << "\n"
-                  << std::left << std::setw(40) << "setting" << std::right << std::setw(14)
-                  << "ns/frame" << std::setw(16) << "x real time" << std::setw(16) << "x reverb"
+        std::cout << "\nmedians of " << repetitions << " runs, 48 kHz stereo, " << blockSize
+                  << "-sample blocks\n"
+                  << std::left << std::setw(32) << "setting" << std::right << std::setw(12)
+                  << "ns/frame" << std::setw(14) << "reverb ns" << std::setw(14) << "x real time"
+                  << std::setw(12) << "x reverb"
                   << "\n";
-        for (const auto& [name, ns] : nsPerFrame)
-            std::cout << std::left << std::setw(40) << name << std::right << std::fixed
-                      << std::setprecision(1) << std::setw(14) << ns << std::setw(16)
-                      << frameBudgetNs / ns << std::setprecision(2) << std::setw(16)
-                      << ns / reference->second << "\n";
+        for (const auto& [name, counters] : medians)
+            std::cout << std::left << std::setw(32) << name << std::right << std::fixed
+                      << std::setprecision(1) << std::setw(12) << counters.at("ns_per_frame").value
+                      << std::setw(14) << counters.at("reverb_ns_per_frame").value << std::setw(14)
+                      << counters.at("x_real_time").value << std::setprecision(2) << std::setw(12)
+                      << counters.at("x_reverb").value << "\n";
     }
 
 private:
-    std::map<std::string, double> nsPerFrame;
+    std::map<std::string, benchmark::UserCounters> medians;
 };
 } // namespace
 
 int main(int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::RegisterBenchmark("reverb_alone", reverbAlone);
     for (const auto& [name, values] : settings)
         benchmark::RegisterBenchmark(("processBlock/" + name).c_str(),
                                      [&values = values](benchmark::State& s)
-                                     { processBlock(s, values); });
+                                     { compareWithReverb(s, values); })
+            ->Repetitions(repetitions)
+            ->DisplayAggregatesOnly();
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printSummary();
     benchmark::Shutdown();

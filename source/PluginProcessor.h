@@ -126,9 +126,9 @@ private:
 
     // Echo voice
     EchoTaps processEchoChannel(size_t channel, float delaySamples, float spread, float pitchMix,
-                                float pitchStep);
+                                float pitchStep, float reverseMix);
     float pitchShift(PitchShifter& shifter, float tap, float pitchMix, float pitchStep);
-    float reverseTap(size_t channel, float channelDelay);
+    float reverseTap(size_t channel, float channelDelay, float reverseMix);
 
     // Grain cloud
     void renderGrains(int numChannels, float& cloudL, float& cloudR);

@@ -1,5 +1,8 @@
 #include "PluginProcessor.h"
+#include "engine/EchoVoice.h"
 #include "engine/EngineMath.h"
+#include "engine/Glitch.h"
+#include "engine/GrainCloud.h"
 
 #include <algorithm>
 
@@ -212,10 +215,11 @@ void DelayReverbProcessor::runSampleLoop(juce::AudioBuffer<float>& buffer, const
         if (row.cloudDensity > 0.0f)
             runSpawnTimer(row, c.sampleRate);
 
-        const auto echoL = processEchoChannel(0, delaySamples, spread, pitchMix, c.pitchStep);
-        const auto echoR = right != nullptr
-                               ? processEchoChannel(1, delaySamples, spread, pitchMix, c.pitchStep)
-                               : EchoTaps{};
+        const auto echoL =
+            processEchoChannel(0, delaySamples, spread, pitchMix, c.pitchStep, reverse);
+        const auto echoR = right != nullptr ? processEchoChannel(1, delaySamples, spread, pitchMix,
+                                                                 c.pitchStep, reverse)
+                                            : EchoTaps{};
 
         const auto wetOf = [echoLevel, reverse](float in, const EchoTaps& echo)
         {
@@ -226,13 +230,13 @@ void DelayReverbProcessor::runSampleLoop(juce::AudioBuffer<float>& buffer, const
         const float fbL = right != nullptr
                               ? (1.0f - bounce) * echoL.echoOut + bounce * echoR.echoOut
                               : echoL.echoOut;
-        delayBuffer[0][static_cast<size_t>(delayWritePos)] = std::tanh(fb * fbL) + inL * inGain;
+        delayBuffer[0][static_cast<size_t>(delayWritePos)] = saturate(fb * fbL) + inL * inGain;
         left[i] = wetOf(inL, echoL) + cloudLevel * cloudL;
 
         if (right != nullptr)
         {
             const float fbR = (1.0f - bounce) * echoR.echoOut + bounce * echoL.echoOut;
-            delayBuffer[1][static_cast<size_t>(delayWritePos)] = std::tanh(fb * fbR) + inR * inGain;
+            delayBuffer[1][static_cast<size_t>(delayWritePos)] = saturate(fb * fbR) + inR * inGain;
             right[i] = wetOf(inR, echoR) + cloudLevel * cloudR;
         }
 

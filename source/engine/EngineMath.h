@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 // Small numeric rules shared by the engine's stages.
 namespace engine
@@ -31,9 +32,64 @@ inline int32_t roundedIndex(float x, int32_t lowest, int32_t highest)
     return roundToEven(x);
 }
 
-inline float sinSquared(float x)
+// Tests set this to evaluate the windows and the saturation with the C
+// library, to measure how far the fast forms below move the output.
+inline bool useLibraryMath = false;
+
+// sin²(πx), the crossfade and grain window. Over 0..1, where every window
+// lives, sin(πx) = cos(π(x − ½)) is a short polynomial in (x − ½)² (fitted
+// for the least largest error) that stays within 3e-7 of the library's float
+// evaluation at a fraction of its cost.
+inline float sinSquaredPi(float x)
 {
-    const float s = std::sin(x);
-    return s * s;
+    if (useLibraryMath || !(x >= 0.0f && x <= 1.0f))
+    {
+        const float s = std::sin(pi * x);
+        return s * s;
+    }
+    const float d = x - 0.5f;
+    const float u = d * d;
+    const float c =
+        (((0.21969679f * u - 1.3318802f) * u + 4.0584121f) * u - 4.934793f) * u + 0.99999994f;
+    return c * c;
+}
+
+// tanh, the saturation of the recirculating echo: a rational form over the
+// range where tanh is not yet ±1 in float, within 4e-7 of the library's.
+inline float saturate(float x)
+{
+    if (useLibraryMath)
+        return std::tanh(x);
+    if (std::abs(x) < 0.0004f)
+        return x;
+    constexpr float limit = 7.90531110763549805f;
+    const float clamped = x > limit ? limit : (x < -limit ? -limit : x);
+    // Estrin's scheme: the partial sums are independent, which shortens
+    // the chain of dependent multiplies that a single Horner pass would be.
+    const float x2 = clamped * clamped;
+    const float x4 = x2 * x2;
+    const float x8 = x4 * x4;
+    const float p01 = 4.89352455891786e-03f + 6.37261928875436e-04f * x2;
+    const float p23 = 1.48572235717979e-05f + 5.12229709037114e-08f * x2;
+    const float p45 = -8.60467152213735e-11f + 2.00018790482477e-13f * x2;
+    const float p6 = -2.76076847742355e-16f;
+    const float p = (p01 + p23 * x4) + (p45 + p6 * x4) * x8;
+    const float q = (4.89352518554385e-03f + 2.26843463243900e-03f * x2) +
+                    (1.18534705686654e-04f + 1.19825839466702e-06f * x2) * x4;
+    return clamped * p / q;
+}
+
+// Linear read of a circular line. Float rounding can put a position a hair
+// below the length onto the length itself; that lands on sample 0, the next
+// one around the circle.
+inline float readInterpolated(const std::vector<float>& line, int32_t length, float position)
+{
+    auto index = static_cast<int32_t>(position);
+    const float fraction = position - static_cast<float>(index);
+    if (index >= length)
+        index = 0;
+    const auto next = index + 1 < length ? index + 1 : 0;
+    return line[static_cast<size_t>(index)] * (1.0f - fraction) +
+           line[static_cast<size_t>(next)] * fraction;
 }
 } // namespace engine

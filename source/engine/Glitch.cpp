@@ -1,61 +1,8 @@
-#include "PluginProcessor.h"
-#include "engine/EngineMath.h"
+#include "engine/Glitch.h"
 
 #include <algorithm>
 
 using namespace engine;
-
-// The stutter and gate decide together, drawing from the one random source
-// in a fixed order; "Glitch" at 0 pauses both where they stand.
-void DelayReverbProcessor::glitchStep(const BlockControls& c, float& inL, float& inR)
-{
-    float mixTarget = 0.0f;
-    float gateTargetValue = 1.0f;
-
-    if (c.glitch > 0.0f)
-    {
-        if (stutterRemaining > 0)
-        {
-            --stutterRemaining;
-            gateTargetValue = gateTarget(c.gateChance, c.sampleRate);
-            readStutter(c.numChannels, c.stutterFadeMax);
-            mixTarget = 1.0f;
-        }
-        else
-        {
-            // An armed burst starts repeating on the next sample.
-            if (random.nextFloat() < c.stutterChance)
-                armStutter(c.sampleRate);
-            gateTargetValue = gateTarget(c.gateChance, c.sampleRate);
-        }
-    }
-
-    stutterMix += c.onePole * (mixTarget - stutterMix);
-    gateGain += c.onePole * (gateTargetValue - gateGain);
-
-    inL = inL * (1.0f - stutterMix) + stutterOut[0] * stutterMix;
-    if (c.numChannels >= 2)
-        inR = inR * (1.0f - stutterMix) + stutterOut[1] * stutterMix;
-}
-
-// Holes of 10 to 60 ms; a new one can open only after the last has closed.
-float DelayReverbProcessor::gateTarget(float gateChance, float sampleRate)
-{
-    if (gateCountdown > 0)
-    {
-        --gateCountdown;
-        return 0.0f;
-    }
-
-    if (random.nextFloat() < gateChance)
-    {
-        const float r = random.nextFloat();
-        gateCountdown = roundToEven((0.01f + (0.06f - 0.01f) * r) * sampleRate);
-        return 0.0f;
-    }
-
-    return 1.0f;
-}
 
 // Captures the most recent input, the current sample last, to repeat it 2 to 8 times.
 void DelayReverbProcessor::armStutter(float sampleRate)
@@ -69,20 +16,4 @@ void DelayReverbProcessor::armStutter(float sampleRate)
     stutterRemaining = stutterLength * repeats;
     stutterStart = (cloudWritePos - stutterLength + 1 + cloudLength) % cloudLength;
     stutterPos = 0;
-}
-
-// Every repeat rises linearly from 0 and falls back to exactly 0 at its last sample.
-void DelayReverbProcessor::readStutter(int numChannels, float fadeMax)
-{
-    const float fade = std::min(static_cast<float>(stutterLength) * 0.5f, fadeMax);
-    const float envelope =
-        clamp01(std::min(static_cast<float>(stutterPos) / fade,
-                         static_cast<float>(stutterLength - 1 - stutterPos) / fade));
-
-    const auto index = static_cast<size_t>((stutterStart + stutterPos) % cloudLength);
-    stutterOut[0] = envelope * cloudBuffer[0][index];
-    if (numChannels >= 2)
-        stutterOut[1] = envelope * cloudBuffer[1][index];
-
-    stutterPos = (stutterPos + 1) % stutterLength;
 }

@@ -1,55 +1,8 @@
-#include "PluginProcessor.h"
-#include "engine/EngineMath.h"
+#include "engine/GrainCloud.h"
 
 #include <algorithm>
 
 using namespace engine;
-
-void DelayReverbProcessor::renderGrains(int numChannels, float& cloudL, float& cloudR)
-{
-    const bool mono = numChannels < 2;
-    const auto length = static_cast<float>(cloudLength);
-
-    for (auto& grain : grains)
-    {
-        if (!grain.active)
-            continue;
-
-        const float window = sinSquared(grain.windowPhase * pi);
-
-        if (mono)
-        {
-            cloudL += (window * 0.7f) * readCloud(0, grain.readPosition);
-        }
-        else
-        {
-            cloudL += (window * grain.gainLeft) * readCloud(0, grain.readPosition);
-            cloudR += (window * grain.gainRight) * readCloud(1, grain.readPosition);
-        }
-
-        grain.readPosition += grain.rate;
-        if (grain.readPosition >= length)
-            grain.readPosition -= length;
-
-        grain.windowPhase += grain.phaseIncrement;
-        if (grain.windowPhase >= 1.0f)
-            grain.active = false;
-    }
-}
-
-// Spawns come at random gaps of 0.04 to 0.25 s, divided by the voicing's density.
-void DelayReverbProcessor::runSpawnTimer(const PresetInfo& row, float sampleRate)
-{
-    if (--samplesToNextGrain > 0)
-        return;
-
-    spawnGrain(row);
-
-    const float r = random.nextFloat();
-    const int32_t gap =
-        roundToEven(((0.04f + (0.25f - 0.04f) * r) * sampleRate) / row.cloudDensity);
-    samplesToNextGrain = std::max(gap, 1);
-}
 
 // A grain replays 0.5 to 1.5 s of history at one of the voicing's intervals,
 // never reading past what was recorded before it started.

@@ -43,7 +43,11 @@ void DelayReverbProcessor::crush(juce::AudioBuffer<float>& buffer, const BlockCo
 void DelayReverbProcessor::advanceRhythmGain(const BlockControls& c, int sampleIndex)
 {
     const double beat = c.ppq + sampleIndex * c.beatsPerSample;
-    const auto step = static_cast<int64_t>(std::floor(beat * 4.0)) & 15;
+    // floor without a library call: truncate, then step down for negatives.
+    auto step = static_cast<int64_t>(beat * 4.0);
+    if (static_cast<double>(step) > beat * 4.0)
+        --step;
+    step &= 15;
     const float target = rhythmPatterns[c.rhythmPattern][step] != 0 ? 1.0f : 1.0f - c.rhythmDepth;
     rhythmGain += c.onePole * (target - rhythmGain);
 }

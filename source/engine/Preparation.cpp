@@ -77,26 +77,3 @@ void DelayReverbProcessor::updateToneFilters(const PresetInfo& preset)
     for (auto& filter : toneFilters)
         *filter.coefficients = coefficients;
 }
-
-// Float rounding can put a position a hair below the length onto the length
-// itself; that lands on sample 0, the next one around the circle.
-static float readInterpolated(const std::vector<float>& line, int32_t length, float position)
-{
-    auto index = static_cast<int32_t>(position);
-    const float fraction = position - static_cast<float>(index);
-    if (index >= length)
-        index = 0;
-    const auto next = index + 1 < length ? index + 1 : 0;
-    return line[static_cast<size_t>(index)] * (1.0f - fraction) +
-           line[static_cast<size_t>(next)] * fraction;
-}
-
-float DelayReverbProcessor::readDelay(size_t channel, float position) const
-{
-    return readInterpolated(delayBuffer[channel], delayLength, position);
-}
-
-float DelayReverbProcessor::readCloud(size_t channel, float position) const
-{
-    return readInterpolated(cloudBuffer[channel], cloudLength, position);
-}
