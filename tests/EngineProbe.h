@@ -27,6 +27,7 @@ struct EngineProbe
     float initialDelaySamples() const { return p.smoothedDelaySamples.getCurrentValue(); }
     std::array<Grain, 16>& grains() { return p.grains; }
     int& samplesToNextGrain() { return p.samplesToNextGrain; }
+    int cloudWritePos() const { return p.cloudWritePos; }
     int stutterRemaining() const { return p.stutterRemaining; }
     int stutterLength() const { return p.stutterLength; }
     int stutterPos() const { return p.stutterPos; }

@@ -31,49 +31,74 @@ void runWatching(Engine& e, const juce::AudioBuffer<float>& input, Watch&& watch
 
 TEST(GrainCloud, SpawnsAtTheDensitysGapsWithBoundedEqualPowerGrains)
 {
-    Engine e(44100.0);
-    e.set("preset", 13).set("grainSize", 1); // Solar Flare: density 0.9, intervals up to +36
-    e.prepare();
+    struct Case
+    {
+        int preset;
+        float grainSize;
+        int shortestGap, longestGap;       // samples at 44100 Hz
+        float shortestGrain, longestGrain; // seconds, before the history limit
+    };
+    const Case cases[] = {
+        {3, 0.0f, 1764, 11025, 0.02f, 0.1f},  // Prism Flood: density 1, intervals 0 to +11
+        {13, 1.0f, 1960, 12250, 0.15f, 0.6f}, // Solar Flare: density 0.9, intervals up to +36
+    };
     const float sr = 44100.0f;
-    const float density = DelayReverbProcessor::presets[13].cloudDensity;
-    int previous = 0, spawns = 0, octaveUpGrains = 0;
-    std::array<bool, 16> wasActive{};
 
-    runWatching(e, noise(e.samples(20.0), 1),
-                [&](int)
-                {
-                    const int countdown = e.probe.samplesToNextGrain();
-                    if (countdown > previous)
-                    {
-                        ++spawns;
-                        EXPECT_GE(countdown, std::lrint(0.04f * sr / density));
-                        EXPECT_LE(countdown, std::lrint(0.25f * sr / density));
-                    }
-                    previous = countdown;
+    for (const auto& c : cases)
+    {
+        Engine e(44100.0);
+        e.set("preset", static_cast<float>(c.preset)).set("grainSize", c.grainSize);
+        e.prepare();
+        int previous = 0, spawns = 0, limitedGrains = 0;
+        std::array<bool, 16> wasActive{};
 
-                    for (size_t slot = 0; slot < 16; ++slot)
+        runWatching(e, noise(e.samples(20.0), 1),
+                    [&](int)
                     {
-                        const auto& grain = e.probe.grains()[slot];
-                        if (grain.active && !wasActive[slot])
+                        const int countdown = e.probe.samplesToNextGrain();
+                        if (countdown > previous)
                         {
-                            const float length = 1.0f / grain.phaseIncrement;
-                            EXPECT_NEAR(grain.gainLeft * grain.gainLeft +
-                                            grain.gainRight * grain.gainRight,
-                                        1.0f, 1e-6f);
-                            EXPECT_LE(length, 0.6f * sr + 1.0f);
-                            EXPECT_LE(length * grain.rate,
-                                      0.9f * 1.5f * sr + 1.0f); // never reads past its start
-                            if (grain.rate == 8.0f)
-                            {
-                                ++octaveUpGrains;
-                                EXPECT_LE(length, 0.9f * 1.5f * sr / 8.0f + 1.0f);
-                            }
+                            ++spawns;
+                            EXPECT_GE(countdown, c.shortestGap) << c.preset;
+                            EXPECT_LE(countdown, c.longestGap) << c.preset;
                         }
-                        wasActive[slot] = grain.active;
-                    }
-                });
-    EXPECT_GT(spawns, 50);
-    EXPECT_GT(octaveUpGrains, 5);
+                        previous = countdown;
+
+                        for (size_t slot = 0; slot < 16; ++slot)
+                        {
+                            const auto& grain = e.probe.grains()[slot];
+                            if (grain.active && !wasActive[slot])
+                            {
+                                // Spawned during the sample just run, before the
+                                // write index moved on: how far back it starts.
+                                const auto historyLength =
+                                    static_cast<float>(e.probe.cloudLength());
+                                float back = static_cast<float>(e.probe.cloudWritePos() - 1) -
+                                             grain.readPosition;
+                                if (back < 0.0f)
+                                    back += historyLength;
+                                EXPECT_GE(back, 0.5f * sr - 1.0f);
+                                EXPECT_LE(back, 1.5f * sr + 1.0f);
+
+                                const float length = 1.0f / grain.phaseIncrement;
+                                const float limit = back * 0.9f / grain.rate;
+                                EXPECT_NEAR(grain.gainLeft * grain.gainLeft +
+                                                grain.gainRight * grain.gainRight,
+                                            1.0f, 1e-6f);
+                                EXPECT_LE(length, c.longestGrain * sr + 1.0f);
+                                EXPECT_LE(length, limit + 1.0f); // never reads past its start
+                                if (limit >= c.shortestGrain * sr)
+                                    EXPECT_GE(length, c.shortestGrain * sr - 1.0f);
+                                else
+                                    ++limitedGrains;
+                            }
+                            wasActive[slot] = grain.active;
+                        }
+                    });
+        EXPECT_GT(spawns, 50) << c.preset;
+        if (c.preset == 13) // the +36 grains are cut short by the history limit
+            EXPECT_GT(limitedGrains, 0);
+    }
 }
 
 TEST(GrainCloud, VoicingsWithoutDensityNeverSpawn)
