@@ -127,6 +127,50 @@ TEST(GrainCloud, FullPoolDropsTheSpawnAndGrainsWrapAtTheHistoryEnd)
     EXPECT_GT(e.probe.samplesToNextGrain(), 0); // the next gap was drawn all the same
 }
 
+// One grain at the top of its window over a constant history: mono hears it
+// at the fixed gain of 0.7, stereo at its own pan gains.
+TEST(GrainCloud, MonoUsesTheFixedGainAndStereoThePanGains)
+{
+    struct Case
+    {
+        int channels;
+        float expectedGrain; // the grain's share of channel 0 before the output stage
+    };
+    for (const auto& c : {Case{1, 0.7f * 0.5f}, Case{2, 0.6f * 0.5f}})
+    {
+        Engine e(44100.0, c.channels);
+        // Glass Ping never spawns; no echo, reverb, glitch or rhythm in the way.
+        e.set("preset", 1)
+            .set("intensity", 1)
+            .set("cloudAmt", 1)
+            .set("echoAmt", 0)
+            .set("reverbAmt", 0);
+        e.set("glitch", 0).set("width", 1).set("stereo", 0);
+        e.prepare();
+        juce::AudioBuffer<float> dc(c.channels, e.samples(2.0));
+        for (int ch = 0; ch < c.channels; ++ch)
+            juce::FloatVectorOperations::fill(dc.getWritePointer(ch), 0.5f, dc.getNumSamples());
+        e.run(dc);
+
+        auto& grain = e.probe.grains()[0];
+        grain = Grain{
+            true, static_cast<float>(e.probe.cloudWritePos() - 20000), 1.0f, 0.5f, 1e-6f, 0.6f,
+            0.8f};
+        const auto out = e.run(silence(c.channels, 1), 1);
+
+        // The reverb passes its input at twice its dry level, 1 - 0.3 x intensity.
+        const float reverbDry = 2.0f * 0.7f;
+        const float cloudLevel = 0.8f;
+        EXPECT_NEAR(out.getSample(0, 0), reverbDry * cloudLevel * c.expectedGrain, 1e-4f)
+            << c.channels;
+        if (c.channels == 2)
+            EXPECT_NEAR(out.getSample(1, 0), reverbDry * cloudLevel * 0.8f * 0.5f, 1e-4f);
+        else
+            for (float x : e.probe.cloudHistory(1))
+                ASSERT_EQ(x, 0.0f);
+    }
+}
+
 TEST(Glitch, BurstsRepeatWholeSlicesThatStartAndEndInSilence)
 {
     Engine e(44100.0);
