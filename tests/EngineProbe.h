@@ -34,8 +34,6 @@ struct EngineProbe
     float stutterOut(size_t channel) const { return p.stutterOut[channel]; }
     int gateCountdown() const { return p.gateCountdown; }
     float rhythmGain() const { return p.rhythmGain; }
-    float grainLengthMax() const { return p.grainLengthMax; }
-    float grainLengthMin() const { return p.grainLengthMin; }
 
     // The crusher's per-block settings for the current parameters.
     std::tuple<float, int, float> crusherSettings()

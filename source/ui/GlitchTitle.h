@@ -14,8 +14,6 @@ public:
     void paint(juce::Graphics&) override;
     void timerCallback() override;
 
-    int framesLeft() const { return glitchFrames; }
-
 private:
     juce::String text;
     int glitchFrames;
