@@ -45,7 +45,6 @@ private:
     int passed = 0, failed = 0;
 };
 
-juce::File findModuleBinary(const juce::File& bundle);
 void checkFactory(Checks& checks, const juce::File& bundle);
 void checkPlugin(Checks& checks, const juce::File& bundle);
 void checkEditor(Checks& checks, const juce::File& bundle);

@@ -68,13 +68,12 @@ void checkClasses(Checks& checks, IPluginFactory& factory)
     }
     factory2->release();
 }
-} // namespace
-
 juce::File findModuleBinary(const juce::File& bundle)
 {
     return bundle.getChildFile("Contents/x86_64-linux")
         .getChildFile(bundle.getFileNameWithoutExtension() + ".so");
 }
+} // namespace
 
 void checkFactory(Checks& checks, const juce::File& bundle)
 {

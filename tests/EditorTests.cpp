@@ -1,3 +1,4 @@
+#include "EngineProbe.h"
 #include "Palette.h"
 #include "PluginEditor.h"
 
@@ -35,12 +36,6 @@ ui::KnobCell* findCell(EditorProbe& probe, const juce::String& caption)
             if (cell->getLabel().getText() == caption)
                 return cell.get();
     return nullptr;
-}
-
-void setParameter(DelayReverbProcessor& processor, const char* id, float plainValue)
-{
-    auto* p = processor.parameters.getParameter(id);
-    p->setValueNotifyingHost(p->convertTo0to1(plainValue));
 }
 
 // Counts the edits that reach the host.
@@ -177,7 +172,7 @@ TEST(Editor, CellRepaintsOnlyWhenItsLevelMoves)
 TEST(Editor, ControlsAndParametersFollowEachOther)
 {
     DelayReverbProcessor processor;
-    setParameter(processor, "preset", 9);
+    setPlainValue(processor, "preset", 9);
     HostEdits host;
     processor.addListener(&host);
     {
@@ -192,12 +187,12 @@ TEST(Editor, ControlsAndParametersFollowEachOther)
         EXPECT_TRUE(host.changed.contains("feedbackAmt"));
 
         // Host automation and a state restore move the knobs.
-        setParameter(processor, "echoAmt", 0.4f);
+        setPlainValue(processor, "echoAmt", 0.4f);
         EXPECT_DOUBLE_EQ(findCell(probe, "ECHO")->getSlider()->getValue(), 0.4f);
 
         juce::MemoryBlock state;
         DelayReverbProcessor other;
-        setParameter(other, "width", 1.75f);
+        setPlainValue(other, "width", 1.75f);
         other.getStateInformation(state);
         processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
         EXPECT_NEAR(findCell(probe, "WIDTH")->getSlider()->getValue(), 1.75, 1e-6);

@@ -4,6 +4,13 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+// Sets a parameter in its own units, as a host or the editor would.
+inline void setPlainValue(DelayReverbProcessor& processor, const char* id, float plainValue)
+{
+    auto* parameter = processor.parameters.getParameter(id);
+    parameter->setValueNotifyingHost(parameter->convertTo0to1(plainValue));
+}
+
 // The tests' one door into the engine's private state.
 struct EngineProbe
 {

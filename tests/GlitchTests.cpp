@@ -14,18 +14,21 @@ juce::AudioBuffer<float> noise(int samples, juce::int64 seed)
     return buffer;
 }
 
-// Runs one sample at a time, calling watch after each.
+// Runs one sample at a time, calling watch after each; returns the output.
 template <typename Watch>
-void runWatching(Engine& e, const juce::AudioBuffer<float>& input, Watch&& watch)
+juce::AudioBuffer<float> runWatching(Engine& e, const juce::AudioBuffer<float>& input,
+                                     Watch&& watch)
 {
     juce::MidiBuffer midi;
-    juce::AudioBuffer<float> copy(input);
-    for (int i = 0; i < copy.getNumSamples(); ++i)
+    juce::AudioBuffer<float> output(input);
+    for (int i = 0; i < output.getNumSamples(); ++i)
     {
-        juce::AudioBuffer<float> one(copy.getArrayOfWritePointers(), copy.getNumChannels(), i, 1);
+        juce::AudioBuffer<float> one(output.getArrayOfWritePointers(), output.getNumChannels(), i,
+                                     1);
         e.processor.processBlock(one, midi);
         watch(i);
     }
+    return output;
 }
 } // namespace
 
@@ -267,14 +270,8 @@ TEST(Glitch, HistoryAndDryCopyNeverCarryTheStutterOrTheCrusher)
     e.prepare();
     const auto input = noise(e.samples(3.0), 7);
     bool anyBurst = false;
-    juce::AudioBuffer<float> output(input);
-    juce::MidiBuffer midi;
-    for (int i = 0; i < output.getNumSamples(); ++i)
-    {
-        juce::AudioBuffer<float> one(output.getArrayOfWritePointers(), 2, i, 1);
-        e.processor.processBlock(one, midi);
-        anyBurst = anyBurst || e.probe.stutterRemaining() > 0;
-    }
+    const auto output =
+        runWatching(e, input, [&](int) { anyBurst = anyBurst || e.probe.stutterRemaining() > 0; });
     ASSERT_TRUE(anyBurst);
 
     for (int i = 0; i < input.getNumSamples(); ++i)

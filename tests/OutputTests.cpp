@@ -44,21 +44,14 @@ TEST(Output, ZeroWidthFoldsToMono)
 
 TEST(Output, StereoAtZeroSwitchesSpreadBounceAndAutoPanOff)
 {
+    // The same voicing and width; one asks for every stereo effect, one for none.
     Engine wide, plain;
-    wide.set("preset", 1)
-        .set("stereo", 0)
-        .set("spread", 1)
-        .set("bounce", 1)
-        .set("autoPan", 1)
-        .set("width", 1.5f);
-    plain.set("preset", 1)
-        .set("stereo", 0)
-        .set("spread", 0)
-        .set("bounce", 0)
-        .set("autoPan", 0)
-        .set("width", 1.5f);
-    wide.prepare();
-    plain.prepare();
+    for (auto [e, amount] : {std::pair{&wide, 1.0f}, std::pair{&plain, 0.0f}})
+    {
+        e->set("preset", 1).set("stereo", 0).set("width", 1.5f);
+        e->set("spread", amount).set("bounce", amount).set("autoPan", amount);
+        e->prepare();
+    }
     const auto input = noise(2, 96000, 6);
     const auto a = wide.run(input);
     const auto b = plain.run(input);

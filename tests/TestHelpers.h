@@ -43,8 +43,7 @@ struct Engine
 
     Engine& set(const char* id, float plainValue)
     {
-        auto* parameter = processor.parameters.getParameter(id);
-        parameter->setValueNotifyingHost(parameter->convertTo0to1(plainValue));
+        setPlainValue(processor, id, plainValue);
         return *this;
     }
 

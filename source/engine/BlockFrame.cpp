@@ -22,7 +22,7 @@ void DelayReverbProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
     const int numSamples = buffer.getNumSamples();
 
     // Nothing to do, or not prepared yet: the audio passes untouched.
-    if (std::min(numChannels, 2) == 0 || numSamples == 0 || delayLength == 0)
+    if (numChannels == 0 || numSamples == 0 || delayLength == 0)
         return;
 
     dryBuffer.makeCopyOf(buffer, true);
