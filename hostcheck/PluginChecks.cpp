@@ -132,11 +132,10 @@ void checkParameters(Checks& checks, juce::AudioPluginInstance& plugin)
 void checkHostAnswers(Checks& checks, juce::AudioPluginInstance& plugin)
 {
     checks.section("Programs, tail and MIDI");
-    // JUCE's VST3 wrapper lists programs only when there is more than one, so
-    // the single unnamed program shows as no program list at all.
     checks.expect(plugin.getNumPrograms() <= 1,
                   "no more than one program: " + juce::String(plugin.getNumPrograms()));
-    checks.expectEqual(plugin.getProgramName(0), juce::String(), "program name");
+    if (plugin.getNumPrograms() == 1)
+        checks.expectEqual(plugin.getProgramName(0), juce::String("Default"), "program name");
     plugin.prepareToPlay(44100.0, 512);
     checks.expectEqual(plugin.getTailLengthSeconds(), 4.0, "tail seconds at 44100 Hz");
     plugin.releaseResources();

@@ -82,7 +82,8 @@ bool DelayReverbProcessor::hasEditor() const
     return true;
 }
 
-// The voicings live in the "Preset" parameter; the host sees one unnamed program.
+// The voicings live in the "Preset" parameter; the host sees one program. It
+// carries a name because hosts and Steinberg's validator reject an unnamed one.
 int DelayReverbProcessor::getNumPrograms()
 {
     return 1;
@@ -94,7 +95,7 @@ int DelayReverbProcessor::getCurrentProgram()
 void DelayReverbProcessor::setCurrentProgram(int) {}
 const juce::String DelayReverbProcessor::getProgramName(int)
 {
-    return {};
+    return "Default";
 }
 void DelayReverbProcessor::changeProgramName(int, const juce::String&) {}
 

@@ -112,7 +112,11 @@ private:
         float revTap = 0.0f;
     };
 
+    // State
+    void settleNormalisedValues();
+
     // Block frame and control mapping
+    float load(const std::atomic<float>* raw, juce::StringRef id) const;
     BlockControls mapControls(int numChannels, int numSamples);
     double updateHostPosition(BlockControls& controls, int numSamples);
     void updateDriftAndReverb(const PresetInfo& row, float intensity, float reverbAmt,

@@ -45,4 +45,20 @@ void DelayReverbProcessor::setStateInformation(const void* data, int sizeInBytes
     }
 
     parameters.replaceState(tree);
+    settleNormalisedValues();
+}
+
+// A bool parameter keeps whatever normalised value a host last gave it (0.34
+// reads as off), and a restore skips every value equal to the current plain
+// one; without this a host would read back 0.34 rather than the saved 0.
+void DelayReverbProcessor::settleNormalisedValues()
+{
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
+        {
+            const float plain = parameters.getRawParameterValue(ranged->paramID)->load();
+            const float normalised = ranged->convertTo0to1(plain);
+            if (ranged->getValue() != normalised)
+                ranged->setValueNotifyingHost(normalised);
+        }
 }

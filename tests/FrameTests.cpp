@@ -1,4 +1,3 @@
-#include "AllocationCounter.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -19,20 +18,22 @@ TEST(Frame, EmptyBlocksAndBuffersWithoutChannelsAreLeftAlone)
     EXPECT_EQ(e.probe.lastPresetIndex(), -1);
 }
 
+// A host may hand over more channels than the buses have: the first two are
+// processed exactly as a stereo buffer would be, the rest pass untouched.
 TEST(Frame, ChannelsBeyondTheSecondPassUntouched)
 {
-    Engine e;
-    e.prepare();
-    juce::AudioBuffer<float> buffer(4, 1024);
-    juce::Random random(5);
-    for (int ch = 0; ch < 4; ++ch)
-        for (int i = 0; i < 1024; ++i)
-            buffer.setSample(ch, i, random.nextFloat() - 0.5f);
-    const juce::AudioBuffer<float> input(buffer);
+    Engine wide, stereo;
+    wide.prepare();
+    stereo.prepare();
+    const auto input = noise(4, 48000, 5);
+    juce::AudioBuffer<float> firstTwo(2, input.getNumSamples());
+    for (int ch = 0; ch < 2; ++ch)
+        firstTwo.copyFrom(ch, 0, input, ch, 0, input.getNumSamples());
 
-    const auto output = e.run(buffer, 256);
+    const auto output = wide.run(input, 256);
+    EXPECT_TRUE(sameSamples(output, stereo.run(firstTwo, 256), 2));
     for (int ch = 2; ch < 4; ++ch)
-        for (int i = 0; i < 1024; ++i)
+        for (int i = 0; i < input.getNumSamples(); ++i)
             ASSERT_EQ(output.getSample(ch, i), input.getSample(ch, i));
 }
 
@@ -58,10 +59,10 @@ TEST(Frame, BeatRunsAtTheHostTempoOrTwoBeatsPerSecond)
         std::optional<double> bpm;
         double beatsAfterOneSecond;
     };
-    const Case cases[] = {{"no play head", std::nullopt, 2.0},
-                          {"host at 90 BPM", 90.0, 1.5},
-                          {"tempo of 1 ignored", 1.0, 2.0},
-                          {"tempo of 0.5 ignored", 0.5, 2.0}};
+    const Case cases[] = {
+        {"no play head", std::nullopt, 2.0},       {"host at 90 BPM", 90.0, 1.5},
+        {"tempo of 1 ignored", 1.0, 2.0},          {"tempo of 0.5 ignored", 0.5, 2.0},
+        {"infinite tempo ignored", HUGE_VAL, 2.0}, {"NaN tempo ignored", std::nan(""), 2.0}};
 
     for (const auto& c : cases)
     {
@@ -77,17 +78,23 @@ TEST(Frame, BeatRunsAtTheHostTempoOrTwoBeatsPerSecond)
     }
 }
 
+// A position that is not a finite number counts as none: the beat runs on by itself.
 TEST(Frame, HostPositionIsFollowedEveryBlock)
 {
-    Engine e;
-    TestPlayHead head;
-    head.bpm = 120.0;
-    head.ppq = 16.0;
-    e.processor.setPlayHead(&head);
-    e.prepare();
-    e.run(silence(2, 4800), 4800);
-    EXPECT_NEAR(e.probe.beatPosition(), 16.2, 1e-9);
-    e.processor.setPlayHead(nullptr);
+    const std::pair<double, double> cases[] = {
+        {16.0, 16.2}, {std::nan(""), 0.4}, {HUGE_VAL, 0.4}, {-HUGE_VAL, 0.4}};
+    for (const auto& [ppq, beatAfterTwoBlocks] : cases)
+    {
+        Engine e;
+        TestPlayHead head;
+        head.bpm = 120.0;
+        head.ppq = ppq;
+        e.processor.setPlayHead(&head);
+        e.prepare();
+        e.run(silence(2, 9600), 4800);
+        EXPECT_NEAR(e.probe.beatPosition(), beatAfterTwoBlocks, 1e-9) << ppq;
+        e.processor.setPlayHead(nullptr);
+    }
 }
 
 TEST(Frame, LfoPhasesStayWithinOneTurn)
@@ -136,17 +143,13 @@ TEST(Preparation, BuffersHoldFourSecondsAndRampsHaveTheirLengths)
 
 TEST(Preparation, PreparingTwiceLeavesTheSameSilentStateAsOnce)
 {
-    juce::Random random(3);
-    juce::AudioBuffer<float> noise(2, 48000);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < noise.getNumSamples(); ++i)
-            noise.setSample(ch, i, random.nextFloat() - 0.5f);
+    const auto input = noise(2, 48000, 3);
 
     Engine once, twice;
     for (auto* e : {&once, &twice})
     {
         e->prepare();
-        e->run(noise);
+        e->run(input);
     }
     twice.prepare();
     twice.prepare();
@@ -154,40 +157,5 @@ TEST(Preparation, PreparingTwiceLeavesTheSameSilentStateAsOnce)
     twice.probe.seed(77);
     once.probe.seed(77);
 
-    const auto a = once.run(noise);
-    const auto b = twice.run(noise);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < noise.getNumSamples(); ++i)
-            ASSERT_EQ(a.getSample(ch, i), b.getSample(ch, i)) << ch << ":" << i;
-}
-
-TEST(RealTime, ProcessBlockNeverAllocatesAfterTheFirstBlockOfASize)
-{
-    for (const int channels : {1, 2})
-    {
-        Engine e(48000.0, channels);
-        e.set("glitch", 1).set("cloudAmt", 1).set("preset", 3);
-        e.prepare();
-        juce::MidiBuffer midi;
-        juce::Random random(11);
-        juce::AudioBuffer<float> buffer(channels, 1024);
-
-        e.processor.processBlock(buffer, midi); // may size the dry copy
-        for (int block = 0; block < 400; ++block)
-        {
-            // Voicing changes rebuild the tone filters on the audio thread.
-            e.probe.setRaw("preset", static_cast<float>(block % 16));
-            e.probe.setRaw("freeze", static_cast<float>(block / 50 % 2));
-            e.probe.setRaw("tempoSync", static_cast<float>(block / 30 % 2));
-            for (int ch = 0; ch < channels; ++ch)
-                for (int i = 0; i < buffer.getNumSamples(); ++i)
-                    buffer.setSample(ch, i, random.nextFloat() - 0.5f);
-
-            juce::AudioBuffer<float> smaller(buffer.getArrayOfWritePointers(), channels, 0,
-                                             1 + random.nextInt(1024));
-            AllocationCounter counter;
-            e.processor.processBlock(smaller, midi);
-            ASSERT_EQ(counter.count(), 0u) << channels << " channels, block " << block;
-        }
-    }
+    EXPECT_TRUE(sameSamples(once.run(input), twice.run(input), 2));
 }

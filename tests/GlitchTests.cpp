@@ -4,16 +4,6 @@
 
 namespace
 {
-juce::AudioBuffer<float> noise(int samples, juce::int64 seed)
-{
-    juce::Random random(seed);
-    juce::AudioBuffer<float> buffer(2, samples);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < samples; ++i)
-            buffer.setSample(ch, i, random.nextFloat() - 0.5f);
-    return buffer;
-}
-
 // Runs one sample at a time, calling watch after each; returns the output.
 template <typename Watch>
 juce::AudioBuffer<float> runWatching(Engine& e, const juce::AudioBuffer<float>& input,
@@ -55,7 +45,7 @@ TEST(GrainCloud, SpawnsAtTheDensitysGapsWithBoundedEqualPowerGrains)
         int previous = 0, spawns = 0, limitedGrains = 0;
         std::array<bool, 16> wasActive{};
 
-        runWatching(e, noise(e.samples(20.0), 1),
+        runWatching(e, noise(2, e.samples(20.0), 1),
                     [&](int)
                     {
                         const int countdown = e.probe.samplesToNextGrain();
@@ -109,7 +99,7 @@ TEST(GrainCloud, VoicingsWithoutDensityNeverSpawn)
     Engine e(44100.0);
     e.set("preset", 1).set("cloudAmt", 1); // Glass Ping
     e.prepare();
-    e.run(noise(e.samples(3.0), 2));
+    e.run(noise(2, e.samples(3.0), 2));
     for (const auto& grain : e.probe.grains())
         EXPECT_FALSE(grain.active);
 }
@@ -183,7 +173,7 @@ TEST(Glitch, BurstsRepeatWholeSlicesThatStartAndEndInSilence)
     const float minLength = (0.002f + (0.01f - 0.002f) * 0.5f) * 44100.0f;
     const float maxLength = (0.02f + (0.1f - 0.02f) * 0.5f) * 44100.0f;
 
-    runWatching(e, noise(e.samples(20.0), 3),
+    runWatching(e, noise(2, e.samples(20.0), 3),
                 [&](int)
                 {
                     const int remaining = e.probe.stutterRemaining();
@@ -229,7 +219,7 @@ TEST(Glitch, NoBurstsWithoutGlitchOrStutterButTheGateStillWorks)
         e.set("glitch", c.glitch).set("stutterAmt", c.stutter);
         e.prepare();
         bool anyBurst = false, anyHole = false;
-        runWatching(e, noise(e.samples(5.0), 4),
+        runWatching(e, noise(2, e.samples(5.0), 4),
                     [&](int)
                     {
                         anyBurst = anyBurst || e.probe.stutterRemaining() > 0;
@@ -248,18 +238,18 @@ TEST(Glitch, ZeroGlitchPausesABurstThatResumesLater)
     juce::MidiBuffer midi;
     for (int guard = 0; guard < 200000 && e.probe.stutterRemaining() < 100; ++guard)
     {
-        auto one = noise(1, guard);
+        auto one = noise(2, 1, guard);
         e.processor.processBlock(one, midi);
     }
     const int paused = e.probe.stutterRemaining();
     ASSERT_GE(paused, 100);
 
     e.set("glitch", 0);
-    e.run(noise(4410, 5));
+    e.run(noise(2, 4410, 5));
     EXPECT_EQ(e.probe.stutterRemaining(), paused);
 
     e.set("glitch", 1);
-    e.run(noise(10, 6), 10);
+    e.run(noise(2, 10, 6), 10);
     EXPECT_EQ(e.probe.stutterRemaining(), paused - 10);
 }
 
@@ -268,7 +258,7 @@ TEST(Glitch, HistoryAndDryCopyNeverCarryTheStutterOrTheCrusher)
     Engine e(44100.0);
     e.set("glitch", 1).set("crushAmt", 1).set("mix", 0);
     e.prepare();
-    const auto input = noise(e.samples(3.0), 7);
+    const auto input = noise(2, e.samples(3.0), 7);
     bool anyBurst = false;
     const auto output =
         runWatching(e, input, [&](int) { anyBurst = anyBurst || e.probe.stutterRemaining() > 0; });
@@ -310,7 +300,7 @@ TEST(Crusher, HoldPatternRunsOnAcrossBlocks)
 {
     // Without drift the result cannot depend on how the host cuts the blocks,
     // unless the crusher restarted its hold at each block.
-    const auto input = noise(44100, 8);
+    const auto input = noise(2, 44100, 8);
     juce::AudioBuffer<float> outputs[2];
     const int blockSizes[] = {37, 4096};
     for (int k = 0; k < 2; ++k)
@@ -370,7 +360,7 @@ TEST(RhythmGate, StepsWrapAroundTheBarAndDepthZeroStaysOpen)
         head.ppq = c.ppq;
         e.processor.setPlayHead(&head);
         e.prepare();
-        auto input = noise(2000, 9);
+        auto input = noise(2, 2000, 9);
         const auto out = e.run(input, 2000);
         EXPECT_NEAR(e.probe.rhythmGain(), c.open ? 1.0f : 0.0f, 1e-3f) << c.ppq;
         if (!c.open) // the wet half is gated away; the dry half stays

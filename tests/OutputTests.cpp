@@ -2,19 +2,6 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
-juce::AudioBuffer<float> noise(int channels, int samples, juce::int64 seed)
-{
-    juce::Random random(seed);
-    juce::AudioBuffer<float> buffer(channels, samples);
-    for (int ch = 0; ch < channels; ++ch)
-        for (int i = 0; i < samples; ++i)
-            buffer.setSample(ch, i, random.nextFloat() - 0.5f);
-    return buffer;
-}
-} // namespace
-
 TEST(Output, DryMixReturnsTheInputInMonoAndStereo)
 {
     for (const int channels : {1, 2})

@@ -106,7 +106,7 @@ TEST(HostContract, AcceptsOnlyMatchingMonoOrStereoLayouts)
     }
 }
 
-TEST(HostContract, AnswersWhatAnEffectWithOneUnnamedProgramReports)
+TEST(HostContract, AnswersWhatAnEffectWithOneNamedProgramReports)
 {
     DelayReverbProcessor processor;
     EXPECT_EQ(processor.getName(), "VantrelFx");
@@ -116,7 +116,7 @@ TEST(HostContract, AnswersWhatAnEffectWithOneUnnamedProgramReports)
     EXPECT_TRUE(processor.hasEditor());
     EXPECT_EQ(processor.getNumPrograms(), 1);
     EXPECT_EQ(processor.getCurrentProgram(), 0);
-    EXPECT_EQ(processor.getProgramName(0), juce::String());
+    EXPECT_EQ(processor.getProgramName(0), "Default");
     EXPECT_DOUBLE_EQ(processor.getTailLengthSeconds(), 4.0);
     EXPECT_EQ(processor.getTotalNumInputChannels(), 2);
     EXPECT_EQ(processor.getTotalNumOutputChannels(), 2);

@@ -2,6 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <limits>
+
+namespace
+{
+constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+constexpr float infinity = std::numeric_limits<float>::infinity();
+
+using Settings = std::vector<std::pair<const char*, float>>;
+
+void apply(Engine& e, const Settings& settings)
+{
+    for (const auto& [id, value] : settings)
+        e.set(id, value);
+}
+} // namespace
+
 // Ten minutes of audio with every parameter jumping every block, at block
 // sizes from 1 to 4096: the output must stay finite and free of subnormals.
 TEST(Robustness, TenMinutesOfRandomAutomationStayFinite)
@@ -39,5 +56,135 @@ TEST(Robustness, TenMinutesOfRandomAutomationStayFinite)
                 ASSERT_NE(std::fpclassify(x), FP_SUBNORMAL) << "sample " << done + i;
             }
         done += n;
+    }
+}
+
+// A NaN or an infinity from upstream is heard as the silence it replaces, on
+// either channel and in every state, and the rest of the output is untouched.
+TEST(Robustness, NonFiniteInputSamplesSoundLikeSilence)
+{
+    struct Case
+    {
+        const char* name;
+        int channels;
+        Settings from, after;
+    };
+    const Case cases[] = {
+        {"stereo defaults", 2, {}, {}},
+        {"mono", 1, {}, {}},
+        {"frozen after a second", 2, {}, {{"freeze", 1}}},
+        {"every stage live",
+         2,
+         {{"preset", 3}, {"glitch", 1}, {"revAmt", 0.6f}, {"autoPan", 1}, {"rhythmDepth", 1}},
+         {}},
+        {"half dry", 2, {{"mix", 0.5f}, {"glitch", 0}}, {}},
+    };
+    const int poisoned[] = {0, 777, 24000, 24001, 48000, 48003, 70000, 95999};
+    const float values[] = {notANumber, infinity, -infinity};
+
+    for (const auto& c : cases)
+    {
+        const auto clean = noise(c.channels, 96000, 21);
+        auto hostile = clean;
+        auto silenced = clean;
+        for (size_t k = 0; k < std::size(poisoned); ++k)
+        {
+            // Channel by channel, and now and then on both at once.
+            const int channel = static_cast<int>(k) % (c.channels + 1);
+            for (int ch = 0; ch < c.channels; ++ch)
+                if (channel == c.channels || channel == ch)
+                {
+                    hostile.setSample(ch, poisoned[k], values[k % std::size(values)]);
+                    silenced.setSample(ch, poisoned[k], 0.0f);
+                }
+        }
+
+        // Each input in two halves, the "after" settings applied between them.
+        std::vector<juce::AudioBuffer<float>> outputs;
+        for (const auto* input : {&hostile, &silenced})
+        {
+            Engine e(48000.0, c.channels);
+            apply(e, c.from);
+            e.prepare();
+            for (const int start : {0, 48000})
+            {
+                juce::AudioBuffer<float> half(c.channels, 48000);
+                for (int ch = 0; ch < c.channels; ++ch)
+                    half.copyFrom(ch, 0, *input, ch, start, 48000);
+                outputs.push_back(e.run(half, 500));
+                apply(e, c.after);
+            }
+        }
+        for (int half = 0; half < 2; ++half)
+        {
+            EXPECT_TRUE(allFinite(outputs[half])) << c.name;
+            EXPECT_TRUE(sameSamples(outputs[half], outputs[half + 2], c.channels)) << c.name;
+        }
+    }
+}
+
+// A host that sends NaN (normalised) or a raw value that is not finite gets
+// that parameter's default for the block; the other parameters are untouched.
+TEST(Robustness, NonFiniteParameterValuesActAsTheirDefaults)
+{
+    const auto input = noise(2, 9600, 22);
+    Engine plain;
+    plain.prepare();
+    const auto expected = plain.run(input);
+
+    DelayReverbProcessor reference;
+    for (auto* parameter : reference.getParameters())
+    {
+        const auto id = dynamic_cast<juce::RangedAudioParameter*>(parameter)->paramID;
+        for (const char* how : {"host NaN", "raw NaN", "raw +inf", "raw -inf"})
+        {
+            Engine hostile;
+            auto* p = hostile.processor.parameters.getParameter(id);
+            const juce::String way(how);
+            if (way == "host NaN")
+                p->setValueNotifyingHost(notANumber);
+            else
+                hostile.probe.setRaw(id.toRawUTF8(), way == "raw NaN"    ? notANumber
+                                                     : way == "raw +inf" ? infinity
+                                                                         : -infinity);
+            hostile.prepare();
+            EXPECT_TRUE(sameSamples(hostile.run(input), expected, 2)) << id << ", " << how;
+        }
+    }
+}
+
+// Absurd tempos and positions neither hang the audio thread nor reach the
+// output: the LFO phases stay within a turn and every sample stays finite.
+TEST(Robustness, ExtremeHostTempoAndPositionKeepTheOutputFinite)
+{
+    const double dnan = std::nan("");
+    const std::pair<double, std::optional<double>> cases[] = {
+        {1.0e12, std::nullopt}, {HUGE_VAL, std::nullopt}, {-HUGE_VAL, std::nullopt},
+        {dnan, std::nullopt},   {DBL_MAX, std::nullopt},  {120.0, 1.0e18},
+        {120.0, -1.0e18},       {120.0, HUGE_VAL},        {120.0, dnan},
+        {1.0e300, 1.0e300},     {DBL_MAX, -DBL_MAX},      {1.0e7, 1.0e19},
+    };
+    for (const auto& [bpm, ppq] : cases)
+    {
+        Engine e;
+        e.set("tempoSync", 1).set("division", 0).set("rhythmDepth", 1).set("autoPan", 1);
+        e.set("driftAmt", 1).set("glitch", 1);
+        TestPlayHead head;
+        head.bpm = bpm;
+        head.ppq = ppq;
+        e.processor.setPlayHead(&head);
+        e.prepare();
+        juce::MidiBuffer midi;
+        juce::Random random(23);
+        for (int block = 0; block < 64; ++block)
+        {
+            auto buffer = noise(2, block % 8 == 0 ? 1 : 1 + random.nextInt(8192), block);
+            e.processor.processBlock(buffer, midi);
+            ASSERT_TRUE(allFinite(buffer)) << bpm << " BPM, block " << block;
+            ASSERT_GE(e.probe.driftPhase(), 0.0f);
+            ASSERT_LE(e.probe.driftPhase(), 6.2831855f);
+            ASSERT_TRUE(std::isfinite(e.probe.beatPosition()));
+        }
+        e.processor.setPlayHead(nullptr);
     }
 }

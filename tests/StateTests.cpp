@@ -179,3 +179,30 @@ TEST(State, NonNumericValuesNeverReachTheEngine)
         }
     }
 }
+
+// A host reads back exactly the restored values, bools included: 0 or 1, not
+// whatever in-between value it had sent before.
+TEST(State, RestoredValuesReadBackExactlyAsAHostSeesThem)
+{
+    DelayReverbProcessor processor;
+    juce::Random random(12);
+    for (auto* p : processor.getParameters())
+        p->setValueNotifyingHost(random.nextFloat());
+    processor.parameters.getParameter("freeze")->setValueNotifyingHost(0.46f);
+    const auto saved = stateOf(processor);
+    const auto expected = rawValues(processor);
+
+    for (auto* p : processor.getParameters())
+        p->setValueNotifyingHost(random.nextFloat());
+    processor.parameters.getParameter("freeze")->setValueNotifyingHost(0.34f);
+    restore(processor, saved);
+
+    EXPECT_EQ(rawValues(processor), expected);
+    for (auto* p : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p);
+        const float plain = processor.parameters.getRawParameterValue(ranged->paramID)->load();
+        EXPECT_EQ(p->getValue(), ranged->convertTo0to1(plain)) << ranged->paramID;
+    }
+    EXPECT_EQ(processor.parameters.getParameter("freeze")->getValue(), 0.0f);
+}

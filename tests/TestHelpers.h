@@ -2,7 +2,10 @@
 
 #include "EngineProbe.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -81,6 +84,41 @@ inline juce::AudioBuffer<float> silence(int channels, int samples)
     juce::AudioBuffer<float> buffer(channels, samples);
     buffer.clear();
     return buffer;
+}
+
+// Uniform noise of ±0.5, the same for the same seed.
+inline juce::AudioBuffer<float> noise(int channels, int samples, juce::int64 seed)
+{
+    juce::Random random(seed);
+    juce::AudioBuffer<float> buffer(channels, samples);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < samples; ++i)
+            buffer.setSample(ch, i, random.nextFloat() - 0.5f);
+    return buffer;
+}
+
+// Every sample of the first channels of two buffers, bit for bit.
+inline ::testing::AssertionResult sameSamples(const juce::AudioBuffer<float>& a,
+                                              const juce::AudioBuffer<float>& b, int channels)
+{
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < std::min(a.getNumSamples(), b.getNumSamples()); ++i)
+            if (std::memcmp(a.getReadPointer(ch) + i, b.getReadPointer(ch) + i, sizeof(float)) != 0)
+                return ::testing::AssertionFailure()
+                       << "channel " << ch << ", sample " << i << ": " << a.getSample(ch, i)
+                       << " vs " << b.getSample(ch, i);
+    if (a.getNumSamples() != b.getNumSamples())
+        return ::testing::AssertionFailure() << "lengths differ";
+    return ::testing::AssertionSuccess();
+}
+
+inline bool allFinite(const juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (!std::isfinite(buffer.getSample(ch, i)))
+                return false;
+    return true;
 }
 
 inline float rms(const float* data, int start, int count)

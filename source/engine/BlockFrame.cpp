@@ -5,6 +5,8 @@
 #include "engine/GrainCloud.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 using namespace engine;
 
@@ -12,7 +14,41 @@ namespace
 {
 // Note lengths in beats that "Division" selects: 1/16, 1/8., 1/8, 1/4, 1/2, 1 bar.
 constexpr float divisionBeats[6] = {0.25f, 0.75f, 0.5f, 1.0f, 2.0f, 4.0f};
+
+// No music is this fast: a faster host tempo is heard as this one, which keeps
+// beat arithmetic finite and the drift LFO's turns countable.
+constexpr double fastestTempo = 1.0e6;
+
+// Beat positions this far out are brought back into the rhythm gate's
+// four-beat cycle, long before a double loses the sixteenth notes.
+constexpr double farthestBeat = 0x1p40;
+
+// Up to this many turns a block, the drift LFO is wrapped by subtraction.
+constexpr float driftTurnsBySubtraction = 8.0f;
+
+// A NaN or infinite sample, from a faulty plug-in upstream or a corrupt file,
+// would otherwise settle in the echo line, filters and reverb for good.
+void silenceNonFiniteSamples(juce::AudioBuffer<float>& buffer, int numChannels)
+{
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        float* samples = buffer.getWritePointer(channel);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            samples[i] =
+                std::abs(samples[i]) <= std::numeric_limits<float>::max() ? samples[i] : 0.0f;
+    }
+}
 } // namespace
+
+// A host that sends a NaN or infinite value gets the parameter's default for the block.
+float DelayReverbProcessor::load(const std::atomic<float>* raw, juce::StringRef id) const
+{
+    const float value = raw->load();
+    if (std::isfinite(value))
+        return value;
+    const auto* parameter = parameters.getParameter(id);
+    return parameter->convertFrom0to1(parameter->getDefaultValue());
+}
 
 void DelayReverbProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
@@ -25,6 +61,7 @@ void DelayReverbProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
     if (numChannels == 0 || numSamples == 0 || delayLength == 0)
         return;
 
+    silenceNonFiniteSamples(buffer, std::min(numChannels, 2));
     dryBuffer.makeCopyOf(buffer, true);
 
     const auto controls = mapControls(numChannels, numSamples);
@@ -50,7 +87,7 @@ DelayReverbProcessor::BlockControls DelayReverbProcessor::mapControls(int numCha
     c.sampleRate = static_cast<float>(currentSampleRate);
     const float sr = c.sampleRate;
 
-    const int32_t index = roundedIndex(presetParam->load(), 0, 15);
+    const int32_t index = roundedIndex(load(presetParam, "preset"), 0, 15);
     const PresetInfo& row = presets[index];
     if (index != lastPresetIndex)
     {
@@ -59,31 +96,31 @@ DelayReverbProcessor::BlockControls DelayReverbProcessor::mapControls(int numCha
     }
     c.row = &row;
 
-    const float intensity = clamp01(intensityParam->load());
-    c.glitch = clamp01(glitchParam->load());
-    const bool frozen = freezeParam->load() > 0.5f;
-    const float mix = mixParam->load();
-    const float feedbackAmt = feedbackAmtParam->load();
-    const float echoAmt = echoAmtParam->load();
-    const float pitchAmt = pitchAmtParam->load();
-    const float reverbAmt = reverbAmtParam->load();
-    const float cloudAmt = cloudAmtParam->load();
-    const float driftAmt = driftAmtParam->load();
-    const float grainSize = grainSizeParam->load();
-    const float width = widthParam->load();
-    const float revAmt = revAmtParam->load();
-    const float stutterAmt = stutterAmtParam->load();
-    const float gateAmt = gateAmtParam->load();
-    const float crushAmt = crushAmtParam->load();
-    const float stutterLen = stutterLenParam->load();
-    const float rhythmDepth = rhythmDepthParam->load();
-    const float rhythmPattern = rhythmPatternParam->load();
-    const float spread = spreadParam->load();
-    const float bounce = bounceParam->load();
-    const float autoPan = autoPanParam->load();
-    const float stereo = clamp01(stereoParam->load());
-    const bool tempoSync = tempoSyncParam->load() > 0.5f;
-    const float division = divisionParam->load();
+    const float intensity = clamp01(load(intensityParam, "intensity"));
+    c.glitch = clamp01(load(glitchParam, "glitch"));
+    const bool frozen = load(freezeParam, "freeze") > 0.5f;
+    const float mix = load(mixParam, "mix");
+    const float feedbackAmt = load(feedbackAmtParam, "feedbackAmt");
+    const float echoAmt = load(echoAmtParam, "echoAmt");
+    const float pitchAmt = load(pitchAmtParam, "pitchAmt");
+    const float reverbAmt = load(reverbAmtParam, "reverbAmt");
+    const float cloudAmt = load(cloudAmtParam, "cloudAmt");
+    const float driftAmt = load(driftAmtParam, "driftAmt");
+    const float grainSize = load(grainSizeParam, "grainSize");
+    const float width = load(widthParam, "width");
+    const float revAmt = load(revAmtParam, "revAmt");
+    const float stutterAmt = load(stutterAmtParam, "stutterAmt");
+    const float gateAmt = load(gateAmtParam, "gateAmt");
+    const float crushAmt = load(crushAmtParam, "crushAmt");
+    const float stutterLen = load(stutterLenParam, "stutterLen");
+    const float rhythmDepth = load(rhythmDepthParam, "rhythmDepth");
+    const float rhythmPattern = load(rhythmPatternParam, "rhythmPattern");
+    const float spread = load(spreadParam, "spread");
+    const float bounce = load(bounceParam, "bounce");
+    const float autoPan = load(autoPanParam, "autoPan");
+    const float stereo = clamp01(load(stereoParam, "stereo"));
+    const bool tempoSync = load(tempoSyncParam, "tempoSync") > 0.5f;
+    const float division = load(divisionParam, "division");
 
     // The spans are differences of the bounds in single precision.
     driftDepth = 2.0f * driftAmt;
@@ -137,7 +174,8 @@ DelayReverbProcessor::BlockControls DelayReverbProcessor::mapControls(int numCha
 }
 
 // Follows the host's tempo and beat; without them the beat runs on by itself
-// at 120 BPM. Returns the block's tempo.
+// at 120 BPM. A tempo or beat that is not a finite number counts as none.
+// Returns the block's tempo.
 double DelayReverbProcessor::updateHostPosition(BlockControls& c, int numSamples)
 {
     double bpm = 120.0;
@@ -146,13 +184,17 @@ double DelayReverbProcessor::updateHostPosition(BlockControls& c, int numSamples
     if (auto* host = getPlayHead())
     {
         if (const auto position = host->getPosition())
-            if (const auto hostBpm = position->getBpm(); hostBpm && *hostBpm > 1.0)
-                bpm = *hostBpm;
+            if (const auto hostBpm = position->getBpm();
+                hostBpm && *hostBpm > 1.0 && std::isfinite(*hostBpm))
+                bpm = std::min(*hostBpm, fastestTempo);
 
         if (const auto position = host->getPosition())
-            if (const auto hostPpq = position->getPpqPosition())
+            if (const auto hostPpq = position->getPpqPosition(); hostPpq && std::isfinite(*hostPpq))
                 ppq = *hostPpq;
     }
+
+    if (!(std::abs(ppq) < farthestBeat))
+        ppq = std::fmod(ppq, 4.0);
 
     c.ppq = ppq;
     c.beatsPerSample = bpm / (currentSampleRate * 60.0);
@@ -167,9 +209,24 @@ void DelayReverbProcessor::updateDriftAndReverb(const PresetInfo& row, float int
                                                 int numSamples)
 {
     const float rate = tempoSync ? static_cast<float>(bpm / 60.0 * 0.125) * twoPi : 0.31415927f;
-    driftPhase += rate * static_cast<float>(numSamples) / static_cast<float>(currentSampleRate);
-    while (driftPhase > twoPi)
-        driftPhase -= twoPi;
+    const float advance =
+        rate * static_cast<float>(numSamples) / static_cast<float>(currentSampleRate);
+    if (advance <= driftTurnsBySubtraction * twoPi)
+    {
+        driftPhase += advance;
+        while (driftPhase > twoPi)
+            driftPhase -= twoPi;
+    }
+    else
+    {
+        // Many turns in one block (a very fast host tempo, a huge block): only
+        // the part of a turn matters, and it is found at once.
+        const double turnsPerSample = std::fmod(rate / twoPi / currentSampleRate, 1.0);
+        const double turns = std::fmod(turnsPerSample * numSamples, 1.0);
+        driftPhase += static_cast<float>(turns) * twoPi;
+        if (driftPhase > twoPi)
+            driftPhase -= twoPi;
+    }
 
     juce::Reverb::Parameters settings;
     settings.roomSize = clamp01(row.roomSize + driftDepth * (0.06f * std::sin(driftPhase) +

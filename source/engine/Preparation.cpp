@@ -10,6 +10,16 @@ using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
 
 void DelayReverbProcessor::prepareToPlay(double sampleRate, int)
 {
+    // A rate no audio runs at (zero or NaN from a host that does not know its
+    // device yet; below 1 kHz the reverb's shortest lines would vanish; above
+    // 1 MHz four seconds of history grow absurd) leaves the engine
+    // unprepared: the audio passes untouched until a real preparation.
+    if (!(sampleRate >= 1000.0 && sampleRate <= 1.0e6))
+    {
+        delayLength = cloudLength = 0;
+        return;
+    }
+
     currentSampleRate = sampleRate;
     delayLength = cloudLength = static_cast<int32_t>(std::lrint(4.0 * sampleRate));
 
@@ -51,8 +61,8 @@ void DelayReverbProcessor::prepareToPlay(double sampleRate, int)
     prepareSmoother(smoothedCloudLevel, 0.03, 0.0f);
     prepareSmoother(smoothedPitchMix, 0.03, 0.0f);
     prepareSmoother(smoothedDelaySamples, 0.1, static_cast<float>(0.35 * sampleRate));
-    prepareSmoother(smoothedMix, 0.03, mixParam->load());
-    prepareSmoother(smoothedWidth, 0.03, widthParam->load());
+    prepareSmoother(smoothedMix, 0.03, load(mixParam, "mix"));
+    prepareSmoother(smoothedWidth, 0.03, load(widthParam, "width"));
     prepareSmoother(smoothedInputGain, 0.03, 1.0f);
     prepareSmoother(smoothedSpread, 0.05, 0.0f);
     prepareSmoother(smoothedBounce, 0.03, 0.0f);
@@ -67,12 +77,15 @@ void DelayReverbProcessor::prepareToPlay(double sampleRate, int)
 
 // Runs on the audio thread, so the new coefficients are written into the
 // coefficient object each filter already owns instead of allocating new ones.
+// At low sample rates a bright voicing's corner can lie above Nyquist, where
+// the filter designs are unstable; such a corner is heard at 45 % of the rate.
 void DelayReverbProcessor::updateToneFilters(const PresetInfo& preset)
 {
     const auto rate = static_cast<float>(currentSampleRate);
-    const auto coefficients =
-        preset.dark ? ArrayCoefficients::makeLowPass(rate, preset.toneHz, 0.707f)
-                    : ArrayCoefficients::makeHighShelf(rate, preset.toneHz, 0.707f, 2.0f);
+    const float corner = std::min(preset.toneHz, 0.45f * rate);
+    const auto coefficients = preset.dark
+                                  ? ArrayCoefficients::makeLowPass(rate, corner, 0.707f)
+                                  : ArrayCoefficients::makeHighShelf(rate, corner, 0.707f, 2.0f);
 
     for (auto& filter : toneFilters)
         *filter.coefficients = coefficients;

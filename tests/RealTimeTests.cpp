@@ -1,0 +1,35 @@
+#include "AllocationCounter.h"
+#include "TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+TEST(RealTime, ProcessBlockNeverAllocatesAfterTheFirstBlockOfASize)
+{
+    for (const int channels : {1, 2})
+    {
+        Engine e(48000.0, channels);
+        e.set("glitch", 1).set("cloudAmt", 1).set("preset", 3);
+        e.prepare();
+        juce::MidiBuffer midi;
+        juce::Random random(11);
+        juce::AudioBuffer<float> buffer(channels, 1024);
+
+        e.processor.processBlock(buffer, midi); // may size the dry copy
+        for (int block = 0; block < 400; ++block)
+        {
+            // Voicing changes rebuild the tone filters on the audio thread.
+            e.probe.setRaw("preset", static_cast<float>(block % 16));
+            e.probe.setRaw("freeze", static_cast<float>(block / 50 % 2));
+            e.probe.setRaw("tempoSync", static_cast<float>(block / 30 % 2));
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    buffer.setSample(ch, i, random.nextFloat() - 0.5f);
+
+            juce::AudioBuffer<float> smaller(buffer.getArrayOfWritePointers(), channels, 0,
+                                             1 + random.nextInt(1024));
+            AllocationCounter counter;
+            e.processor.processBlock(smaller, midi);
+            ASSERT_EQ(counter.count(), 0u) << channels << " channels, block " << block;
+        }
+    }
+}
