@@ -206,3 +206,40 @@ TEST(State, RestoredValuesReadBackExactlyAsAHostSeesThem)
     }
     EXPECT_EQ(processor.parameters.getParameter("freeze")->getValue(), 0.0f);
 }
+
+// JUCE's XML reader recurses per level: a block nested thousands deep would
+// overflow the stack. Such blocks, however they hide their depth, are ignored;
+// comments and CDATA around an ordinary document are not in the way.
+TEST(State, DeeplyNestedBlocksAreIgnoredWithoutCrashing)
+{
+    const auto nested = [](int depth, const juce::String& inside = {})
+    {
+        return juce::String::repeatedString("<PARAM id=\"mix\" value=\"0.25\">", depth) + inside +
+               juce::String::repeatedString("</PARAM>", depth);
+    };
+    const auto hiddenClosings = juce::String::repeatedString("</PARAM>", 100000);
+    const std::pair<const char*, juce::String> ignored[] = {
+        {"100000 levels", "<PARAMETERS>" + nested(100000) + "</PARAMETERS>"},
+        {"closings in a comment",
+         "<PARAMETERS><!--" + hiddenClosings + "-->" + nested(100000) + "</PARAMETERS>"},
+        {"closings in CDATA",
+         "<PARAMETERS><![CDATA[" + hiddenClosings + "]]>" + nested(100000) + "</PARAMETERS>"},
+        {"closings in a value", "<PARAMETERS><PARAM id=\"x\" value=\"" +
+                                    juce::String::repeatedString("&lt;/PARAM>", 100000) + "/>\"/>" +
+                                    nested(100000) + "</PARAMETERS>"},
+        {"a DTD",
+         "<!DOCTYPE PARAMETERS><PARAMETERS><PARAM id=\"mix\" value=\"0.25\"/></PARAMETERS>"},
+    };
+    for (const auto& [name, xml] : ignored)
+    {
+        DelayReverbProcessor processor;
+        restore(processor, rawFrame(xml));
+        EXPECT_FLOAT_EQ(processor.parameters.getRawParameterValue("mix")->load(), 1.0f) << name;
+    }
+
+    DelayReverbProcessor processor;
+    restore(processor, rawFrame("<?xml version=\"1.0\"?><PARAMETERS><!-- <a><b><c> -->"
+                                "<PARAM id=\"mix\" value=\"0.25\"><![CDATA[<<<]]></PARAM>" +
+                                nested(20) + "</PARAMETERS>"));
+    EXPECT_FLOAT_EQ(processor.parameters.getRawParameterValue("mix")->load(), 0.25f);
+}
