@@ -1,10 +1,13 @@
-// processBlock at 48 kHz, stereo, 512-sample blocks, timed block by block
-// beside juce::Reverb alone on the same input, so that whatever else the
-// machine is doing weighs on both sides of the ratio alike.
+// The cost of processBlock, timed batch by batch beside juce::Reverb alone on
+// the same input at the same rate and block size, so that whatever else the
+// machine is doing weighs on both sides of the ratio alike. The reverb is
+// part of the effect and its output is fixed, so its cost is the floor.
 #include "PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
+
+#include <malloc.h>
 
 #include <chrono>
 #include <iomanip>
@@ -12,45 +15,63 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
 constexpr int repetitions = 7;
 
 using Clock = std::chrono::steady_clock;
 using Settings = std::vector<std::pair<const char*, float>>;
 
-const std::map<std::string, Settings> settings = {
-    {"defaults", {}},
-    {"echo_at_full",
-     {{"preset", 13},
-      {"intensity", 1},
-      {"cloudAmt", 0},
-      {"glitch", 0},
-      {"revAmt", 1},
-      {"spread", 1},
-      {"autoPan", 1},
-      {"width", 2}}},
-    {"whole_engine_at_full",
-     {{"preset", 3},
-      {"intensity", 1},
-      {"glitch", 1},
-      {"stutterAmt", 1},
-      {"gateAmt", 1},
-      {"crushAmt", 1},
-      {"stutterLen", 1},
-      {"grainSize", 1},
-      {"rhythmDepth", 1},
-      {"revAmt", 1},
-      {"spread", 1},
-      {"autoPan", 1}}},
+const Settings echoAtFull = {{"preset", 13}, {"intensity", 1}, {"cloudAmt", 0}, {"glitch", 0},
+                             {"revAmt", 1},  {"spread", 1},    {"autoPan", 1},  {"width", 2}};
+
+// Every stage live: glitch, the densest cloud, pitch, reverse, auto-pan and the rhythm gate.
+const Settings everyStageLive = {{"preset", 3},     {"intensity", 1}, {"glitch", 1},
+                                 {"stutterAmt", 1}, {"gateAmt", 1},   {"crushAmt", 1},
+                                 {"stutterLen", 1}, {"grainSize", 1}, {"rhythmDepth", 1},
+                                 {"revAmt", 1},     {"spread", 1},    {"autoPan", 1}};
+
+enum class Input
+{
+    noise,
+    silenceAfterBurst
 };
 
-juce::AudioBuffer<float> noiseBlock()
+struct Case
 {
-    juce::Random random(1);
-    juce::AudioBuffer<float> buffer(2, blockSize);
+    std::string name;
+    Settings settings;
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    Input input = Input::noise;
+    int instances = 1;
+};
+
+const std::vector<Case> cases = {
+    {"defaults", {}},
+    {"echo at full", echoAtFull},
+    {"every stage live", everyStageLive},
+    {"defaults, 32-sample blocks", {}, 48000.0, 32},
+    {"defaults, 128-sample blocks", {}, 48000.0, 128},
+    {"every stage live, 32-sample blocks", everyStageLive, 48000.0, 32},
+    {"defaults at 44.1 kHz", {}, 44100.0},
+    {"defaults at 96 kHz", {}, 96000.0},
+    {"defaults at 192 kHz", {}, 192000.0},
+    {"every stage live at 192 kHz", everyStageLive, 192000.0},
+    {"defaults, idle after a burst", {}, 48000.0, 512, Input::silenceAfterBurst},
+    {"defaults, 64 instances", {}, 48000.0, 512, Input::noise, 64},
+};
+
+void setPlainValue(DelayReverbProcessor& processor, const char* id, float value)
+{
+    auto* p = processor.parameters.getParameter(id);
+    p->setValueNotifyingHost(p->convertTo0to1(value));
+}
+
+juce::AudioBuffer<float> noise(int samples, juce::int64 seed)
+{
+    juce::Random random(seed);
+    juce::AudioBuffer<float> buffer(2, samples);
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < blockSize; ++i)
+        for (int i = 0; i < samples; ++i)
             buffer.setSample(ch, i, 0.5f * (random.nextFloat() - 0.5f));
     return buffer;
 }
@@ -60,51 +81,99 @@ double nanoseconds(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double, std::nano>(to - from).count();
 }
 
-void compareWithReverb(benchmark::State& state, const Settings& values)
+struct Instance
 {
     DelayReverbProcessor processor;
-    for (const auto& [id, value] : values)
+    juce::AudioBuffer<float> buffer;
+};
+
+void compareWithReverb(benchmark::State& state, const Case& c)
+{
+    const int n = c.blockSize;
+    std::vector<std::unique_ptr<Instance>> instances;
+    for (int k = 0; k < c.instances; ++k)
     {
-        auto* p = processor.parameters.getParameter(id);
-        p->setValueNotifyingHost(p->convertTo0to1(value));
+        auto& instance = *instances.emplace_back(std::make_unique<Instance>());
+        for (const auto& [id, value] : c.settings)
+            setPlainValue(instance.processor, id, value);
+        instance.processor.prepareToPlay(c.sampleRate, n);
+        instance.buffer.setSize(2, n);
     }
-    processor.prepareToPlay(sampleRate, blockSize);
     juce::Reverb reverb;
-    reverb.setSampleRate(sampleRate);
+    reverb.setSampleRate(c.sampleRate);
+    juce::AudioBuffer<float> reverbBuffer(2, n);
 
-    const auto input = noiseBlock();
-    juce::AudioBuffer<float> buffer(2, blockSize), reverbBuffer(2, blockSize);
+    // Each instance hears its own noise; idle instances hear silence after it.
+    const auto input = noise(n * 64, 1);
     juce::MidiBuffer midi;
-
-    // Fill the histories and let the cloud and glitches get going first.
-    for (int i = 0; i < 400; ++i)
+    const auto feed = [&](juce::AudioBuffer<float>& buffer, int64_t block)
     {
-        buffer.makeCopyOf(input, true);
-        processor.processBlock(buffer, midi);
-    }
+        if (c.input == Input::silenceAfterBurst)
+            buffer.clear();
+        else
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom(ch, 0, input, ch, static_cast<int>(block % 64) * n, n);
+    };
 
+    // Fill the histories and let the cloud and glitches get going; an idle
+    // case then hears a minute of silence, deep into the tails' decay.
+    const auto warmUp = static_cast<int64_t>(c.sampleRate * 2.0) / n;
+    const auto idle =
+        c.input == Input::silenceAfterBurst ? static_cast<int64_t>(c.sampleRate * 60.0) / n : 0;
+    for (auto& instance : instances)
+        for (int64_t block = 0; block < warmUp + idle; ++block)
+        {
+            if (block < warmUp)
+                for (int ch = 0; ch < 2; ++ch)
+                    instance->buffer.copyFrom(ch, 0, input, ch, static_cast<int>(block % 64) * n,
+                                              n);
+            else
+                instance->buffer.clear();
+            instance->processor.processBlock(instance->buffer, midi);
+        }
+
+    // Small blocks are timed in batches of at least 512 frames.
+    const int batch = std::max(1, 512 / n);
     double engineNs = 0.0, reverbNs = 0.0;
+    int64_t block = 0;
     for (auto _ : state)
     {
-        reverbBuffer.makeCopyOf(input, true);
-        buffer.makeCopyOf(input, true);
         const auto t0 = Clock::now();
-        reverb.processStereo(reverbBuffer.getWritePointer(0), reverbBuffer.getWritePointer(1),
-                             blockSize);
+        for (int b = 0; b < batch; ++b)
+        {
+            feed(reverbBuffer, block + b);
+            reverb.processStereo(reverbBuffer.getWritePointer(0), reverbBuffer.getWritePointer(1),
+                                 n);
+        }
         const auto t1 = Clock::now();
-        processor.processBlock(buffer, midi);
+        for (auto& instance : instances)
+            for (int b = 0; b < batch; ++b)
+            {
+                feed(instance->buffer, block + b);
+                instance->processor.processBlock(instance->buffer, midi);
+            }
         const auto t2 = Clock::now();
+        block += batch;
         reverbNs += nanoseconds(t0, t1);
-        engineNs += nanoseconds(t1, t2);
-        benchmark::DoNotOptimize(buffer.getReadPointer(0)[0]);
+        engineNs += nanoseconds(t1, t2) / c.instances;
+        benchmark::DoNotOptimize(instances.front()->buffer.getReadPointer(0)[0]);
         benchmark::DoNotOptimize(reverbBuffer.getReadPointer(0)[0]);
     }
 
-    const double frames = static_cast<double>(state.iterations()) * blockSize;
+    const double frames = static_cast<double>(state.iterations()) * batch * n;
     state.counters["ns_per_frame"] = engineNs / frames;
     state.counters["reverb_ns_per_frame"] = reverbNs / frames;
-    state.counters["x_real_time"] = (1e9 / sampleRate) / (engineNs / frames);
+    state.counters["x_real_time"] = (1e9 / c.sampleRate) / (engineNs / frames);
     state.counters["x_reverb"] = engineNs / reverbNs;
+}
+
+// Heap bytes one prepared instance holds, besides the processor object itself.
+size_t bytesPerInstance(double sampleRate)
+{
+    const auto before = mallinfo2().uordblks;
+    auto processor = std::make_unique<DelayReverbProcessor>();
+    processor->prepareToPlay(sampleRate, 512);
+    return mallinfo2().uordblks - before + sizeof(DelayReverbProcessor);
 }
 
 // Collects the medians for a closing table.
@@ -121,18 +190,49 @@ public:
 
     void printSummary() const
     {
-        std::cout << "\nmedians of " << repetitions << " runs, 48 kHz stereo, " << blockSize
-                  << "-sample blocks\n"
-                  << std::left << std::setw(32) << "setting" << std::right << std::setw(12)
-                  << "ns/frame" << std::setw(14) << "reverb ns" << std::setw(14) << "x real time"
-                  << std::setw(12) << "x reverb"
+        std::cout << "\nmedians of " << repetitions << " runs, stereo\n"
+                  << std::left << std::setw(40) << "case" << std::right << std::setw(10)
+                  << "ns/frame" << std::setw(12) << "reverb ns" << std::setw(13) << "x real time"
+                  << std::setw(10) << "x reverb"
                   << "\n";
-        for (const auto& [name, counters] : medians)
-            std::cout << std::left << std::setw(32) << name << std::right << std::fixed
-                      << std::setprecision(1) << std::setw(12) << counters.at("ns_per_frame").value
-                      << std::setw(14) << counters.at("reverb_ns_per_frame").value << std::setw(14)
-                      << counters.at("x_real_time").value << std::setprecision(2) << std::setw(12)
-                      << counters.at("x_reverb").value << "\n";
+        for (const auto& c : cases)
+            if (const auto* m = find(c.name))
+                std::cout << std::left << std::setw(40) << c.name << std::right << std::fixed
+                          << std::setprecision(1) << std::setw(10) << m->at("ns_per_frame").value
+                          << std::setw(12) << m->at("reverb_ns_per_frame").value << std::setw(13)
+                          << m->at("x_real_time").value << std::setprecision(2) << std::setw(10)
+                          << m->at("x_reverb").value << "\n";
+
+        std::cout << "\n";
+        const auto ratio =
+            [this](const char* what, const char* a, const char* b, const char* counter)
+        {
+            if (find(a) != nullptr && find(b) != nullptr)
+                std::cout << what << ": " << find(a)->at(counter).value / find(b)->at(counter).value
+                          << "\n";
+        };
+        ratio("cost per frame, 32-sample / 512-sample blocks, defaults",
+              "defaults, 32-sample blocks", "defaults", "ns_per_frame");
+        ratio("cost per frame, 32-sample / 512-sample blocks, every stage live",
+              "every stage live, 32-sample blocks", "every stage live", "ns_per_frame");
+        ratio("cost per frame, idle after a burst / noise", "defaults, idle after a burst",
+              "defaults", "ns_per_frame");
+        ratio("cost per instance, 64 instances / one", "defaults, 64 instances", "defaults",
+              "ns_per_frame");
+        ratio("x reverb at 192 kHz / at 48 kHz, defaults", "defaults at 192 kHz", "defaults",
+              "x_reverb");
+        ratio("x reverb at 192 kHz / at 48 kHz, every stage live", "every stage live at 192 kHz",
+              "every stage live", "x_reverb");
+        for (const double rate : {48000.0, 192000.0})
+            std::cout << "memory per instance at " << rate / 1000.0
+                      << " kHz: " << static_cast<double>(bytesPerInstance(rate)) / (1 << 20)
+                      << " MiB\n";
+    }
+
+    const benchmark::UserCounters* find(const std::string& name) const
+    {
+        const auto found = medians.find("processBlock/" + name);
+        return found == medians.end() ? nullptr : &found->second;
     }
 
 private:
@@ -143,10 +243,9 @@ private:
 int main(int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    for (const auto& [name, values] : settings)
-        benchmark::RegisterBenchmark(("processBlock/" + name).c_str(),
-                                     [&values = values](benchmark::State& s)
-                                     { compareWithReverb(s, values); })
+    for (const auto& c : cases)
+        benchmark::RegisterBenchmark(("processBlock/" + c.name).c_str(),
+                                     [&c](benchmark::State& s) { compareWithReverb(s, c); })
             ->Repetitions(repetitions)
             ->DisplayAggregatesOnly();
 
