@@ -48,6 +48,11 @@ struct PitchShifter
     float phase = 0.0f;
 };
 
+namespace engine
+{
+struct ShifterTaps;
+}
+
 class DelayReverbProcessor : public juce::AudioProcessor
 {
 public:
@@ -104,6 +109,13 @@ private:
         float pitchStep = 0.0f;
     };
 
+    // The smoothed controls of the sample loop, for one sample.
+    struct LoopControls
+    {
+        float feedback, echoLevel, cloudLevel, delaySamples, pitchMix, inputGain, spread, bounce,
+            reverse;
+    };
+
     // Per-channel results of the echo voice for one sample.
     struct EchoTaps
     {
@@ -121,7 +133,12 @@ private:
     double updateHostPosition(BlockControls& controls, int numSamples);
     void updateDriftAndReverb(const PresetInfo& row, float intensity, float reverbAmt,
                               bool tempoSync, double bpm, int numSamples);
+    LoopControls nextLoopControls();
+    bool loopControlsRamping() const;
     void runSampleLoop(juce::AudioBuffer<float>& buffer, const BlockControls& controls);
+    template <bool ramping>
+    [[gnu::flatten]] void runSampleLoop(juce::AudioBuffer<float>& buffer,
+                                        const BlockControls& controls);
 
     // Preparation
     void updateToneFilters(const PresetInfo& preset);
@@ -129,14 +146,18 @@ private:
     float readCloud(size_t channel, float position) const;
 
     // Echo voice
+    float toneFilter(size_t channel, float x);
     EchoTaps processEchoChannel(size_t channel, float delaySamples, float spread, float pitchMix,
-                                float pitchStep, float reverseMix);
-    float pitchShift(PitchShifter& shifter, float tap, float pitchMix, float pitchStep);
+                                float pitchStep, float reverseMix,
+                                const engine::ShifterTaps& shifterTaps);
+    float pitchShift(PitchShifter& shifter, const engine::ShifterTaps& taps, float tap,
+                     float pitchMix, float pitchStep);
     float reverseTap(size_t channel, float channelDelay, float reverseMix);
 
     // Grain cloud
-    void renderGrains(int numChannels, float& cloudL, float& cloudR);
-    void runSpawnTimer(const PresetInfo& row, float sampleRate);
+    uint32_t activeGrainMask() const;
+    void renderGrains(int numChannels, uint32_t& active, float& cloudL, float& cloudR);
+    void runSpawnTimer(const PresetInfo& row, float sampleRate, uint32_t& active);
     void spawnGrain(const PresetInfo& preset);
 
     // Glitch step: stutter and gate
@@ -147,6 +168,8 @@ private:
 
     // Crusher, rhythm gate and output
     void crush(juce::AudioBuffer<float>& buffer, const BlockControls& controls);
+    void runOutputLoop(juce::AudioBuffer<float>& buffer, const BlockControls& controls);
+    template <bool ramping>
     void runOutputLoop(juce::AudioBuffer<float>& buffer, const BlockControls& controls);
     void advanceRhythmGain(const BlockControls& controls, int sampleIndex);
 
@@ -211,6 +234,9 @@ private:
     std::array<Grain, 16> grains;
     std::array<PitchShifter, 2> pitchShifters;
     std::array<juce::dsp::IIR::Filter<float>, 2> toneFilters;
+    // The tone filters' two state values per channel: the sample loop runs
+    // their biquad inline (EchoVoice.h), with the filters' own coefficients.
+    std::array<std::array<float, 2>, 2> toneState{};
     juce::Reverb reverb;
     juce::Random random;
     juce::AudioBuffer<float> dryBuffer;

@@ -239,23 +239,56 @@ void DelayReverbProcessor::updateDriftAndReverb(const PresetInfo& row, float int
     reverb.setParameters(settings);
 }
 
+// The nine smoothed controls of the sample loop advance in this order.
+DelayReverbProcessor::LoopControls DelayReverbProcessor::nextLoopControls()
+{
+    LoopControls k;
+    k.feedback = smoothedFeedback.getNextValue();
+    k.echoLevel = smoothedEchoLevel.getNextValue();
+    k.cloudLevel = smoothedCloudLevel.getNextValue();
+    k.delaySamples = smoothedDelaySamples.getNextValue();
+    k.pitchMix = smoothedPitchMix.getNextValue();
+    k.inputGain = smoothedInputGain.getNextValue();
+    k.spread = smoothedSpread.getNextValue();
+    k.bounce = smoothedBounce.getNextValue();
+    k.reverse = smoothedReverse.getNextValue();
+    return k;
+}
+
+// A smoother at rest gives its target and changes nothing when advanced, so
+// a block in which none of the nine ramps reads them once.
+bool DelayReverbProcessor::loopControlsRamping() const
+{
+    return smoothedFeedback.isSmoothing() || smoothedEchoLevel.isSmoothing() ||
+           smoothedCloudLevel.isSmoothing() || smoothedDelaySamples.isSmoothing() ||
+           smoothedPitchMix.isSmoothing() || smoothedInputGain.isSmoothing() ||
+           smoothedSpread.isSmoothing() || smoothedBounce.isSmoothing() ||
+           smoothedReverse.isSmoothing();
+}
+
+void DelayReverbProcessor::runSampleLoop(juce::AudioBuffer<float>& buffer, const BlockControls& c)
+{
+    if (loopControlsRamping())
+        runSampleLoop<true>(buffer, c);
+    else
+        runSampleLoop<false>(buffer, c);
+}
+
+template <bool ramping>
 void DelayReverbProcessor::runSampleLoop(juce::AudioBuffer<float>& buffer, const BlockControls& c)
 {
     float* left = buffer.getWritePointer(0);
     float* right = c.numChannels >= 2 ? buffer.getWritePointer(1) : nullptr;
     const PresetInfo& row = *c.row;
+    uint32_t activeGrains = activeGrainMask();
+    LoopControls k = nextLoopControls();
+    const bool shiftersInStep = pitchShifters[0].writePos == pitchShifters[1].writePos &&
+                                pitchShifters[0].phase == pitchShifters[1].phase;
 
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
-        const float fb = smoothedFeedback.getNextValue();
-        const float echoLevel = smoothedEchoLevel.getNextValue();
-        const float cloudLevel = smoothedCloudLevel.getNextValue();
-        const float delaySamples = smoothedDelaySamples.getNextValue();
-        const float pitchMix = smoothedPitchMix.getNextValue();
-        const float inGain = smoothedInputGain.getNextValue();
-        const float spread = smoothedSpread.getNextValue();
-        const float bounce = smoothedBounce.getNextValue();
-        const float reverse = smoothedReverse.getNextValue();
+        if (ramping && i > 0)
+            k = nextLoopControls();
 
         // The cloud history always records the plain input.
         float inL = left[i];
@@ -267,33 +300,42 @@ void DelayReverbProcessor::runSampleLoop(juce::AudioBuffer<float>& buffer, const
         glitchStep(c, inL, inR);
 
         float cloudL = 0.0f, cloudR = 0.0f;
-        renderGrains(c.numChannels, cloudL, cloudR);
+        renderGrains(c.numChannels, activeGrains, cloudL, cloudR);
         if (row.cloudDensity > 0.0f)
-            runSpawnTimer(row, c.sampleRate);
+            runSpawnTimer(row, c.sampleRate, activeGrains);
 
-        const auto echoL =
-            processEchoChannel(0, delaySamples, spread, pitchMix, c.pitchStep, reverse);
-        const auto echoR = right != nullptr ? processEchoChannel(1, delaySamples, spread, pitchMix,
-                                                                 c.pitchStep, reverse)
-                                            : EchoTaps{};
-
-        const auto wetOf = [echoLevel, reverse](float in, const EchoTaps& echo)
+        ShifterTaps tapsL, tapsR;
+        if (k.pitchMix != 0.0f)
         {
-            return in * (1.0f - echoLevel) +
-                   echoLevel * ((1.0f - reverse) * echo.tap + reverse * echo.revTap);
+            tapsL = shifterTaps(pitchShifters[0]);
+            tapsR = shiftersInStep ? tapsL : shifterTaps(pitchShifters[1]);
+        }
+        const auto echoL = processEchoChannel(0, k.delaySamples, k.spread, k.pitchMix, c.pitchStep,
+                                              k.reverse, tapsL);
+        const auto echoR = right != nullptr
+                               ? processEchoChannel(1, k.delaySamples, k.spread, k.pitchMix,
+                                                    c.pitchStep, k.reverse, tapsR)
+                               : EchoTaps{};
+
+        const auto wetOf = [&k](float in, const EchoTaps& echo)
+        {
+            return in * (1.0f - k.echoLevel) +
+                   k.echoLevel * ((1.0f - k.reverse) * echo.tap + k.reverse * echo.revTap);
         };
 
         const float fbL = right != nullptr
-                              ? (1.0f - bounce) * echoL.echoOut + bounce * echoR.echoOut
+                              ? (1.0f - k.bounce) * echoL.echoOut + k.bounce * echoR.echoOut
                               : echoL.echoOut;
-        delayBuffer[0][static_cast<size_t>(delayWritePos)] = saturate(fb * fbL) + inL * inGain;
-        left[i] = wetOf(inL, echoL) + cloudLevel * cloudL;
+        delayBuffer[0][static_cast<size_t>(delayWritePos)] =
+            saturate(k.feedback * fbL) + inL * k.inputGain;
+        left[i] = wetOf(inL, echoL) + k.cloudLevel * cloudL;
 
         if (right != nullptr)
         {
-            const float fbR = (1.0f - bounce) * echoR.echoOut + bounce * echoL.echoOut;
-            delayBuffer[1][static_cast<size_t>(delayWritePos)] = saturate(fb * fbR) + inR * inGain;
-            right[i] = wetOf(inR, echoR) + cloudLevel * cloudR;
+            const float fbR = (1.0f - k.bounce) * echoR.echoOut + k.bounce * echoL.echoOut;
+            delayBuffer[1][static_cast<size_t>(delayWritePos)] =
+                saturate(k.feedback * fbR) + inR * k.inputGain;
+            right[i] = wetOf(inR, echoR) + k.cloudLevel * cloudR;
         }
 
         if (++delayWritePos == delayLength)

@@ -9,16 +9,6 @@ namespace engine
 {
 inline constexpr int32_t shifterMask = PitchShifter::size - 1;
 
-// Linear read of the pitch shifter's ring; a position rounded up onto the
-// ring's length wraps to index 0.
-inline float readShifter(const float* buffer, float position)
-{
-    const auto index = static_cast<int32_t>(position);
-    const float fraction = position - static_cast<float>(index);
-    return buffer[index & engine::shifterMask] * (1.0f - fraction) +
-           buffer[(index + 1) & engine::shifterMask] * fraction;
-}
-
 // A tap's position: between 256 and 2304 samples behind the write index.
 inline float shifterTapPosition(int32_t writePos, float tapPhase)
 {
@@ -27,6 +17,43 @@ inline float shifterTapPosition(int32_t writePos, float tapPhase)
         position += static_cast<float>(PitchShifter::size);
     return position;
 }
+
+// Where a shifter's two read taps stand for one sample, and the first one's
+// window. Both channels' shifters sweep in step, so in stereo one set of taps
+// serves both rings.
+struct ShifterTaps
+{
+    int32_t indexA = 0, indexB = 0;
+    float fractionA = 0.0f, fractionB = 0.0f, window = 0.0f;
+};
+
+inline ShifterTaps shifterTaps(const PitchShifter& shifter)
+{
+    const int32_t w = shifter.writePos;
+    const float p = shifter.phase;
+    const float p1 = p >= 1.0f ? p - 1.0f : p;
+    float p2 = p + 0.5f;
+    if (p2 >= 1.0f)
+        p2 -= 1.0f;
+
+    ShifterTaps taps;
+    const float a = shifterTapPosition(w, p1);
+    const float b = shifterTapPosition(w, p2);
+    taps.indexA = static_cast<int32_t>(a);
+    taps.indexB = static_cast<int32_t>(b);
+    taps.fractionA = a - static_cast<float>(taps.indexA);
+    taps.fractionB = b - static_cast<float>(taps.indexB);
+    taps.window = sinSquaredPi(p1);
+    return taps;
+}
+
+// Linear read of the pitch shifter's ring; a position rounded up onto the
+// ring's length wraps to index 0.
+inline float readShifter(const float* buffer, int32_t index, float fraction)
+{
+    return buffer[index & shifterMask] * (1.0f - fraction) +
+           buffer[(index + 1) & shifterMask] * fraction;
+}
 } // namespace engine
 
 inline float DelayReverbProcessor::readDelay(size_t channel, float position) const
@@ -34,9 +61,24 @@ inline float DelayReverbProcessor::readDelay(size_t channel, float position) con
     return engine::readInterpolated(delayBuffer[channel], delayLength, position);
 }
 
+// The channel's tone filter: the biquad of juce::dsp::IIR::Filter::processSample
+// with the coefficients updateToneFilters gave that filter, in the same
+// arithmetic order (the same output, bit for bit), written out here so that
+// it inlines into the sample loop.
+inline float DelayReverbProcessor::toneFilter(size_t channel, float x)
+{
+    const float* c = toneFilters[channel].coefficients->getRawCoefficients();
+    auto& state = toneState[channel];
+    const float output = (c[0] * x) + state[0];
+    state[0] = (c[1] * x) - (c[3] * output) + state[1];
+    state[1] = (c[2] * x) - (c[4] * output);
+    return output;
+}
+
 inline DelayReverbProcessor::EchoTaps
 DelayReverbProcessor::processEchoChannel(size_t channel, float delaySamples, float spread,
-                                         float pitchMix, float pitchStep, float reverseMix)
+                                         float pitchMix, float pitchStep, float reverseMix,
+                                         const engine::ShifterTaps& shifterTaps)
 {
     // Spread lengthens only the right channel's delay, by up to 30 %.
     float d = channel == 1 ? delaySamples * (1.0f + 0.3f * spread) : delaySamples;
@@ -46,19 +88,20 @@ DelayReverbProcessor::processEchoChannel(size_t channel, float delaySamples, flo
     if (readPosition < 0.0f)
         readPosition += static_cast<float>(delayLength);
 
-    const float filtered = toneFilters[channel].processSample(readDelay(channel, readPosition));
+    const float filtered = toneFilter(channel, readDelay(channel, readPosition));
 
     EchoTaps taps;
     taps.tap = filtered * gateGain;
-    taps.echoOut = pitchShift(pitchShifters[channel], taps.tap, pitchMix, pitchStep);
+    taps.echoOut = pitchShift(pitchShifters[channel], shifterTaps, taps.tap, pitchMix, pitchStep);
     taps.revTap = reverseTap(channel, d, reverseMix);
     return taps;
 }
 
 // Two taps half a sweep apart glide through the ring at the pitch ratio; their
 // sin² windows sum to 1 and silence each tap where it jumps back.
-inline float DelayReverbProcessor::pitchShift(PitchShifter& shifter, float tap, float pitchMix,
-                                              float pitchStep)
+inline float DelayReverbProcessor::pitchShift(PitchShifter& shifter,
+                                              const engine::ShifterTaps& taps, float tap,
+                                              float pitchMix, float pitchStep)
 {
     const int32_t w = shifter.writePos;
     shifter.buffer[w] = tap;
@@ -76,18 +119,12 @@ inline float DelayReverbProcessor::pitchShift(PitchShifter& shifter, float tap, 
     if (pitchMix == 0.0f)
         return tap;
 
-    const float p1 = p >= 1.0f ? p - 1.0f : p;
-    float p2 = p + 0.5f;
-    if (p2 >= 1.0f)
-        p2 -= 1.0f;
-
-    const float a = engine::readShifter(shifter.buffer, engine::shifterTapPosition(w, p1));
-    const float b = engine::readShifter(shifter.buffer, engine::shifterTapPosition(w, p2));
+    const float a = engine::readShifter(shifter.buffer, taps.indexA, taps.fractionA);
+    const float b = engine::readShifter(shifter.buffer, taps.indexB, taps.fractionB);
 
     // The second tap runs half a sweep behind, so its window is the first
     // one's complement: sin²(π(p + ½)) = 1 − sin²(πp).
-    const float window = engine::sinSquaredPi(p1);
-    const float shifted = window * a + (1.0f - window) * b;
+    const float shifted = taps.window * a + (1.0f - taps.window) * b;
     return tap * (1.0f - pitchMix) + pitchMix * shifted;
 }
 

@@ -79,6 +79,18 @@ inline float saturate(float x)
     return clamped * p / q;
 }
 
+// std::round (halves away from zero) without the library call, the same for
+// every float: a value of 2^23 or more is already whole.
+inline float roundHalfAway(float x)
+{
+    if (!(std::abs(x) < 8388608.0f))
+        return x;
+    const float whole = static_cast<float>(static_cast<int32_t>(x));
+    const float rest = x - whole;
+    const float rounded = rest >= 0.5f ? whole + 1.0f : (rest <= -0.5f ? whole - 1.0f : whole);
+    return std::copysign(rounded, x);
+}
+
 // Linear read of a circular line. Float rounding can put a position a hair
 // below the length onto the length itself; that lands on sample 0, the next
 // one around the circle.

@@ -10,15 +10,27 @@ inline float DelayReverbProcessor::readCloud(size_t channel, float position) con
     return engine::readInterpolated(cloudBuffer[channel], cloudLength, position);
 }
 
-inline void DelayReverbProcessor::renderGrains(int numChannels, float& cloudL, float& cloudR)
+// The grains that are sounding, one bit per slot of the pool, so that the
+// sample loop visits only those instead of all sixteen.
+inline uint32_t DelayReverbProcessor::activeGrainMask() const
+{
+    uint32_t mask = 0;
+    for (size_t slot = 0; slot < grains.size(); ++slot)
+        mask |= grains[slot].active ? 1u << slot : 0u;
+    return mask;
+}
+
+// Sums the sounding grains in slot order and retires those whose window ends.
+inline void DelayReverbProcessor::renderGrains(int numChannels, uint32_t& active, float& cloudL,
+                                               float& cloudR)
 {
     const bool mono = numChannels < 2;
     const auto length = static_cast<float>(cloudLength);
 
-    for (auto& grain : grains)
+    for (uint32_t pending = active; pending != 0; pending &= pending - 1)
     {
-        if (!grain.active)
-            continue;
+        const auto slot = static_cast<size_t>(__builtin_ctz(pending));
+        auto& grain = grains[slot];
 
         const float window = engine::sinSquaredPi(grain.windowPhase);
 
@@ -38,17 +50,22 @@ inline void DelayReverbProcessor::renderGrains(int numChannels, float& cloudL, f
 
         grain.windowPhase += grain.phaseIncrement;
         if (grain.windowPhase >= 1.0f)
+        {
             grain.active = false;
+            active &= ~(1u << slot);
+        }
     }
 }
 
 // Spawns come at random gaps of 0.04 to 0.25 s, divided by the voicing's density.
-inline void DelayReverbProcessor::runSpawnTimer(const PresetInfo& row, float sampleRate)
+inline void DelayReverbProcessor::runSpawnTimer(const PresetInfo& row, float sampleRate,
+                                                uint32_t& active)
 {
     if (--samplesToNextGrain > 0)
         return;
 
     spawnGrain(row);
+    active = activeGrainMask();
 
     const float r = random.nextFloat();
     const int32_t gap =

@@ -32,7 +32,7 @@ void DelayReverbProcessor::crush(juce::AudioBuffer<float>& buffer, const BlockCo
         {
             const float x = samples[i];
             if (counter == 0)
-                held = std::round(x * c.levels) / c.levels;
+                held = roundHalfAway(x * c.levels) / c.levels;
             // A counter left above a shrunken hold wraps by modulo.
             counter = counter + 1 < c.hold ? counter + 1 : (counter + 1) % c.hold;
             samples[i] = x + (held - x) * c.crushAmount;
@@ -42,6 +42,13 @@ void DelayReverbProcessor::crush(juce::AudioBuffer<float>& buffer, const BlockCo
 
 void DelayReverbProcessor::advanceRhythmGain(const BlockControls& c, int sampleIndex)
 {
+    // At depth 0 every step opens fully: no need to find the step.
+    if (c.rhythmDepth == 0.0f)
+    {
+        rhythmGain += c.onePole * (1.0f - rhythmGain);
+        return;
+    }
+
     const double beat = c.ppq + sampleIndex * c.beatsPerSample;
     // floor without a library call: truncate, then step down for negatives.
     auto step = static_cast<int64_t>(beat * 4.0);
@@ -56,6 +63,16 @@ void DelayReverbProcessor::advanceRhythmGain(const BlockControls& c, int sampleI
 // equal-power auto-pan centred at unity.
 void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const BlockControls& c)
 {
+    // As in the sample loop, smoothers at rest are read once for the block.
+    if (smoothedMix.isSmoothing() || smoothedWidth.isSmoothing() || smoothedAutoPan.isSmoothing())
+        runOutputLoop<true>(buffer, c);
+    else
+        runOutputLoop<false>(buffer, c);
+}
+
+template <bool ramping>
+void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const BlockControls& c)
+{
     const bool stereo = c.numChannels >= 2;
     const float* dryL = dryBuffer.getReadPointer(0);
     const float* dryR = stereo ? dryBuffer.getReadPointer(1) : nullptr;
@@ -65,11 +82,18 @@ void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const
     const float centreGain = std::cos(0.7853982f) * 1.4142135f;
     const float centreGainRight = std::sin(0.7853982f) * 1.4142135f;
 
+    float mix = smoothedMix.getNextValue();
+    float width = smoothedWidth.getNextValue();
+    float pan = smoothedAutoPan.getNextValue();
+
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
-        const float mix = smoothedMix.getNextValue();
-        const float width = smoothedWidth.getNextValue();
-        const float pan = smoothedAutoPan.getNextValue();
+        if (ramping && i > 0)
+        {
+            mix = smoothedMix.getNextValue();
+            width = smoothedWidth.getNextValue();
+            pan = smoothedAutoPan.getNextValue();
+        }
 
         advanceRhythmGain(c, i);
 

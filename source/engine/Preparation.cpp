@@ -50,6 +50,7 @@ void DelayReverbProcessor::prepareToPlay(double sampleRate, int)
 
     for (auto& filter : toneFilters)
         filter.reset();
+    toneState = {};
 
     const auto prepareSmoother = [sampleRate](Smoothed& smoother, double seconds, float initial)
     {
