@@ -46,6 +46,11 @@ DelayReverbProcessor::DelayReverbProcessor()
 
 DelayReverbProcessor::~DelayReverbProcessor() = default;
 
+void DelayReverbProcessor::setRandomSeed(juce::int64 seed)
+{
+    random.setSeed(seed);
+}
+
 const juce::String DelayReverbProcessor::getName() const
 {
     return "VantrelFx";

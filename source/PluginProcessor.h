@@ -81,6 +81,10 @@ public:
 
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
+    // Seeds the random draws of the stutter, gate and grains, for renders that
+    // must come out the same every time. A plug-in in a host never calls it.
+    void setRandomSeed(juce::int64 seed);
+
     static const PresetInfo presets[16];
 
     juce::AudioProcessorValueTreeState parameters;

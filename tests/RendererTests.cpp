@@ -1,0 +1,330 @@
+// The offline renderer, run as a user runs it: the built program on real
+// files, its output compared with processBlock driven directly.
+#include "TestHelpers.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Outcome
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+Outcome runRenderer(const juce::StringArray& arguments)
+{
+    juce::StringArray command{VANTRELFX_RENDER_PATH};
+    command.addArray(arguments);
+    juce::ChildProcess child;
+    Outcome outcome;
+    if (!child.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return outcome;
+    outcome.output = child.readAllProcessOutput();
+    child.waitForProcessToFinish(60000);
+    outcome.exitCode = static_cast<int>(child.getExitCode());
+    return outcome;
+}
+
+void writeWav(const juce::File& file, const juce::AudioBuffer<float>& audio, double rate,
+              int bits = 32)
+{
+    file.deleteFile();
+    auto stream = std::make_unique<juce::FileOutputStream>(file);
+    std::unique_ptr<juce::AudioFormatWriter> writer(juce::WavAudioFormat().createWriterFor(
+        stream.release(), rate, static_cast<unsigned int>(audio.getNumChannels()), bits, {}, 0));
+    writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples());
+}
+
+juce::AudioBuffer<float> readWav(const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+    if (reader == nullptr)
+        return {};
+    juce::AudioBuffer<float> audio(static_cast<int>(reader->numChannels),
+                                   static_cast<int>(reader->lengthInSamples));
+    reader->read(&audio, 0, audio.getNumSamples(), 0, true, true);
+    return audio;
+}
+
+// What the renderer should write: the same processor, seed, block size and
+// host clock, driven directly, changes applied at their samples, then a tail
+// of silence.
+juce::AudioBuffer<float>
+renderDirectly(const juce::AudioBuffer<float>& input, double rate,
+               const std::vector<std::pair<const char*, float>>& settings, juce::int64 seed,
+               double tailSeconds, std::vector<std::tuple<int, const char*, float>> changes = {})
+{
+    Engine e(rate, input.getNumChannels());
+    for (const auto& [id, value] : settings)
+        e.set(id, value);
+    e.processor.setRandomSeed(seed);
+    e.prepare();
+    TestPlayHead clock;
+    clock.bpm = 120.0;
+    e.processor.setPlayHead(&clock);
+
+    const int length = input.getNumSamples() + e.samples(tailSeconds);
+    juce::AudioBuffer<float> output(input.getNumChannels(), length);
+    output.clear();
+    for (int ch = 0; ch < input.getNumChannels(); ++ch)
+        output.copyFrom(ch, 0, input, ch, 0, input.getNumSamples());
+
+    juce::MidiBuffer midi;
+    size_t next = 0;
+    for (int position = 0; position < length;)
+    {
+        while (next < changes.size() && std::get<0>(changes[next]) <= position)
+        {
+            e.set(std::get<1>(changes[next]), std::get<2>(changes[next]));
+            ++next;
+        }
+        int n = std::min(512, length - position);
+        if (position < input.getNumSamples())
+            n = std::min(n, input.getNumSamples() - position);
+        if (next < changes.size())
+            n = std::min(n, std::get<0>(changes[next]) - position);
+        clock.ppq = 0.0 + position / rate * 120.0 / 60.0; // as the renderer's clock
+        juce::AudioBuffer<float> block(output.getArrayOfWritePointers(), output.getNumChannels(),
+                                       position, n);
+        e.processor.processBlock(block, midi);
+        position += n;
+    }
+    e.processor.setPlayHead(nullptr);
+    return output;
+}
+
+class Renderer : public ::testing::Test
+{
+protected:
+    juce::TemporaryFile folderName;
+    juce::File folder = folderName.getFile();
+
+    void SetUp() override { folder.createDirectory(); }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::File file(const char* name) const { return folder.getChildFile(name); }
+
+    // Everything in the folder but the named files: left-overs.
+    juce::StringArray strayFiles(const juce::StringArray& expected) const
+    {
+        juce::StringArray stray;
+        for (const auto& entry : folder.findChildFiles(juce::File::findFiles, false, "*"))
+            if (!expected.contains(entry.getFileName()))
+                stray.add(entry.getFileName());
+        return stray;
+    }
+};
+} // namespace
+
+TEST_F(Renderer, WritesWhatProcessBlockMakesBitForBit)
+{
+    struct Case
+    {
+        const char* name;
+        int channels;
+        std::vector<std::pair<const char*, float>> settings;
+        juce::StringArray arguments;
+    };
+    const Case cases[] = {
+        {"no glitch, stereo",
+         2,
+         {{"glitch", 0}, {"preset", 6}},
+         {"--set", "glitch=0", "--preset", "6"}},
+        {"every stage live, seeded",
+         2,
+         {{"preset", 3}, {"glitch", 1}, {"revAmt", 0.5f}, {"rhythmDepth", 1}, {"autoPan", 1}},
+         {"--preset", "prism flood", "--set", "glitch=1", "--set", "revAmt=0.5", "--set",
+          "rhythmDepth=1", "--set", "autoPan=1"}},
+        {"mono", 1, {{"preset", 9}}, {"--preset", "Sunken Bell (Dark)"}},
+    };
+    for (const auto& c : cases)
+    {
+        const auto input = noise(c.channels, 44100, 41);
+        writeWav(file("in.wav"), input, 44100.0);
+        auto arguments = c.arguments;
+        arguments.addArray({file("in.wav").getFullPathName(), file("out.wav").getFullPathName(),
+                            "--seed", "77", "--tail", "1.5", "--quiet"});
+        const auto outcome = runRenderer(arguments);
+        ASSERT_EQ(outcome.exitCode, 0) << c.name << ": " << outcome.output;
+
+        const auto written = readWav(file("out.wav"));
+        const auto expected = renderDirectly(input, 44100.0, c.settings, 77, 1.5);
+        ASSERT_EQ(written.getNumChannels(), c.channels) << c.name;
+        EXPECT_TRUE(sameSamples(written, expected, c.channels)) << c.name;
+        EXPECT_EQ(strayFiles({"in.wav", "out.wav"}), juce::StringArray()) << c.name;
+    }
+}
+
+TEST_F(Renderer, TheSameSeedRepeatsAndAnotherDiffers)
+{
+    writeWav(file("in.wav"), noise(2, 48000, 42), 48000.0);
+    const auto render = [this](const char* name, const char* seed)
+    {
+        const auto outcome =
+            runRenderer({file("in.wav").getFullPathName(), file(name).getFullPathName(), "--seed",
+                         seed, "--set", "glitch=1", "--tail", "1", "--quiet"});
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+        return readWav(file(name));
+    };
+    const auto first = render("a.wav", "5");
+    EXPECT_TRUE(sameSamples(first, render("b.wav", "5"), 2));
+    EXPECT_FALSE(sameSamples(first, render("c.wav", "6"), 2));
+}
+
+// A change lands on its exact sample: mix 0 passes the input untouched up to
+// it, and the output equals a direct run that changes mix at that sample.
+TEST_F(Renderer, AutomationChangesAValueAtTheExactSample)
+{
+    const auto input = noise(2, 48000, 43);
+    writeWav(file("in.wav"), input, 48000.0);
+    const auto outcome =
+        runRenderer({file("in.wav").getFullPathName(), file("out.wav").getFullPathName(), "--seed",
+                     "1", "--set", "mix=0", "--at", "0.3:mix=1", "--tail", "0", "--quiet"});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
+    const auto written = readWav(file("out.wav"));
+
+    const int change = 14400;
+    for (int i = 0; i < change; ++i)
+        ASSERT_NEAR(written.getSample(0, i), input.getSample(0, i), 1e-6f) << i;
+    EXPECT_GT(std::abs(written.getSample(0, change + 20) - input.getSample(0, change + 20)), 1e-5f);
+    const auto changedAt = [&](int sample) {
+        return renderDirectly(input, 48000.0, {{"mix", 0}}, 1, 0.0, {{sample, "mix", 1.0f}});
+    };
+    EXPECT_TRUE(sameSamples(written, changedAt(change), 2));
+    EXPECT_FALSE(sameSamples(written, changedAt(change + 1), 2));
+}
+
+// With --tail auto the file ends half a second after the last sample above
+// -90 dBFS; a frozen echo rings for the full 30 s.
+TEST_F(Renderer, AutomaticTailEndsHalfASecondIntoSilence)
+{
+    writeWav(file("in.wav"), noise(2, 24000, 44), 48000.0);
+    for (const bool frozen : {false, true})
+    {
+        const auto outcome = runRenderer(
+            {file("in.wav").getFullPathName(), file("out.wav").getFullPathName(), "--seed", "2",
+             "--preset", "1", "--set", frozen ? "freeze=1" : "freeze=0", "--quiet"});
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
+        const auto written = readWav(file("out.wav"));
+        if (frozen)
+        {
+            EXPECT_EQ(written.getNumSamples(), 24000 + 30 * 48000);
+            continue;
+        }
+        int lastLoud = -1;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < written.getNumSamples(); ++i)
+                if (std::abs(written.getSample(ch, i)) > 3.1622776e-5f)
+                    lastLoud = std::max(lastLoud, i);
+        EXPECT_GT(lastLoud, 24000);
+        EXPECT_EQ(written.getNumSamples(), lastLoud + 1 + 24000);
+    }
+}
+
+TEST_F(Renderer, VoicingsByNameOrNumberAreTheSame)
+{
+    writeWav(file("in.wav"), noise(2, 24000, 45), 48000.0);
+    for (const char* voicing : {"1", "glass ping", "Glass Ping (Bright)", "GLASSPING"})
+    {
+        const auto outcome =
+            runRenderer({file("in.wav").getFullPathName(), file("out.wav").getFullPathName(),
+                         "--preset", voicing, "--seed", "3", "--tail", "0.5", "--quiet"});
+        ASSERT_EQ(outcome.exitCode, 0) << voicing << ": " << outcome.output;
+        EXPECT_TRUE(
+            sameSamples(readWav(file("out.wav")),
+                        renderDirectly(noise(2, 24000, 45), 48000.0, {{"preset", 1}}, 3, 0.5), 2))
+            << voicing;
+    }
+}
+
+TEST_F(Renderer, StartsFromASavedStateOrPresetFile)
+{
+    DelayReverbProcessor saved;
+    setPlainValue(saved, "preset", 12);
+    setPlainValue(saved, "glitch", 0);
+    setPlainValue(saved, "spread", 0.7f);
+    juce::MemoryBlock state;
+    saved.getStateInformation(state);
+    file("state.bin").replaceWithData(state.getData(), state.getSize());
+    file("preset.xml").replaceWithText(saved.parameters.copyState().toXmlString());
+
+    writeWav(file("in.wav"), noise(2, 24000, 46), 48000.0);
+    const auto expected = renderDirectly(noise(2, 24000, 46), 48000.0,
+                                         {{"preset", 12}, {"glitch", 0}, {"spread", 0.7f}}, 4, 0.5);
+    for (const char* name : {"state.bin", "preset.xml"})
+    {
+        const auto outcome = runRenderer(
+            {file("in.wav").getFullPathName(), file("out.wav").getFullPathName(), "--state",
+             file(name).getFullPathName(), "--seed", "4", "--tail", "0.5", "--quiet"});
+        ASSERT_EQ(outcome.exitCode, 0) << name << ": " << outcome.output;
+        EXPECT_TRUE(sameSamples(readWav(file("out.wav")), expected, 2)) << name;
+    }
+}
+
+// Every refusal: exit code 2, one line naming the problem, no OUT and no
+// temporary file left behind.
+TEST_F(Renderer, RefusesBadInputAndOptionsWritingNothing)
+{
+    writeWav(file("in.wav"), noise(2, 4800, 47), 48000.0);
+    writeWav(file("quad.wav"), noise(4, 4800, 48), 48000.0);
+    writeWav(file("empty.wav"), juce::AudioBuffer<float>(2, 0), 48000.0);
+    file("text.wav").replaceWithText("not audio");
+    file("junk.bin").replaceWithText("<OTHER/>");
+    const auto in = file("in.wav").getFullPathName();
+    const auto out = file("out.wav").getFullPathName();
+
+    const std::pair<juce::StringArray, const char*> cases[] = {
+        {{file("missing.wav").getFullPathName(), out}, "no such file"},
+        {{file("text.wav").getFullPathName(), out}, "not a WAV or AIFF"},
+        {{file("quad.wav").getFullPathName(), out}, "4 channels"},
+        {{file("empty.wav").getFullPathName(), out}, "holds no audio"},
+        {{in, in}, "same file as IN"},
+        {{in, out, "--set", "loudness=1"}, "the parameters are: preset, intensity"},
+        {{in, out, "--set", "mix=1.5"}, "outside 0 to 1"},
+        {{in, out, "--set", "mix=lots"}, "is not a number"},
+        {{in, out, "--at", "x:mix=1"}, "is not a number"},
+        {{in, out, "--preset", "ocean"},
+         "unknown voicing 'ocean'; the voicings are 0-15: Angel Choir"},
+        {{in, out, "--preset", "16"}, "unknown voicing"},
+        {{in, out, "--bits", "8"}, "--bits must be 16, 24 or 32"},
+        {{in, out, "--tail", "soon"}, "is not a number"},
+        {{in, out, "--block", "0"}, "--block must be"},
+        {{in, out, "--state", file("junk.bin").getFullPathName()}, "not a VantrelFx state"},
+        {{in, file("out.mp3").getFullPathName()}, "must end in .wav"},
+        {{in, out, "--frobnicate"}, "unknown option --frobnicate"},
+        {{in}, "expected IN and OUT"},
+    };
+    const juce::StringArray inputs{"in.wav", "quad.wav", "empty.wav", "text.wav", "junk.bin"};
+    for (const auto& [arguments, message] : cases)
+    {
+        const auto outcome = runRenderer(arguments);
+        const auto what = arguments.joinIntoString(" ");
+        EXPECT_EQ(outcome.exitCode, 2) << what;
+        EXPECT_TRUE(outcome.output.contains(message)) << what << ": " << outcome.output;
+        EXPECT_TRUE(outcome.output.trim().startsWith("vantrelfx-render: ")) << what;
+        EXPECT_FALSE(outcome.output.trim().containsChar('\n')) << what;
+        EXPECT_EQ(strayFiles(inputs), juce::StringArray()) << what;
+    }
+}
+
+// Ctrl-C mid-render: exit code 130, no OUT, no temporary file.
+TEST_F(Renderer, AnInterruptedRenderLeavesNothingBehind)
+{
+    writeWav(file("long.wav"), silence(2, 48000 * 120), 48000.0, 16);
+    juce::ChildProcess child;
+    ASSERT_TRUE(
+        child.start(juce::StringArray{"timeout", "--preserve-status", "-s", "INT", "0.3",
+                                      VANTRELFX_RENDER_PATH, file("long.wav").getFullPathName(),
+                                      file("out.wav").getFullPathName(), "--quiet"},
+                    juce::ChildProcess::wantStdErr | juce::ChildProcess::wantStdOut));
+    const auto output = child.readAllProcessOutput();
+    child.waitForProcessToFinish(60000);
+    EXPECT_EQ(child.getExitCode(), 130u) << output;
+    EXPECT_TRUE(output.contains("interrupted")) << output;
+    EXPECT_EQ(strayFiles({"long.wav"}), juce::StringArray());
+}

@@ -1,0 +1,293 @@
+// vantrelfx-render: VantrelFx over an audio file, from the command line. See
+// usage() for the options; errors are one line on stderr.
+#include "AudioFileOutput.h"
+#include "Render.h"
+#include "RenderOptions.h"
+
+#include "PluginProcessor.h"
+
+#include <juce_events/juce_events.h>
+
+#include <charconv>
+#include <chrono>
+#include <csignal>
+#include <iostream>
+#include <unistd.h>
+
+namespace
+{
+std::atomic<bool> interrupted{false};
+
+extern "C" void onInterrupt(int)
+{
+    interrupted = true;
+}
+
+void printPresets()
+{
+    for (int index = 0; index < 16; ++index)
+    {
+        const auto& voicing = DelayReverbProcessor::presets[index];
+        std::cout << juce::String(index).paddedLeft(' ', 2) << "  " << voicing.name
+                  << (voicing.dark ? " (Dark)" : " (Bright)") << "\n";
+    }
+}
+
+void printParameters(const DelayReverbProcessor& processor)
+{
+    std::cout << juce::String("ID").paddedRight(' ', 15)
+              << juce::String("NAME").paddedRight(' ', 16)
+              << juce::String("RANGE").paddedRight(' ', 12) << "DEFAULT\n";
+    for (auto* p : processor.getParameters())
+    {
+        const auto* parameter = dynamic_cast<juce::RangedAudioParameter*>(p);
+        const auto& range = parameter->getNormalisableRange();
+        const auto plain = [parameter](float normalised)
+        {
+            return juce::String(parameter->convertFrom0to1(normalised), 3)
+                .trimCharactersAtEnd("0")
+                .trimCharactersAtEnd(".");
+        };
+        std::cout << parameter->paramID.paddedRight(' ', 15)
+                  << parameter->getName(64).paddedRight(' ', 16)
+                  << (plain(0.0f) + " to " + plain(1.0f)).paddedRight(' ', 12)
+                  << plain(parameter->getDefaultValue())
+                  << (range.interval == 1.0f ? " (whole)" : "") << "\n";
+    }
+}
+
+// A saved state block as a host stores it, or a preset file's XML document.
+void loadState(DelayReverbProcessor& processor, const juce::File& file)
+{
+    juce::MemoryBlock data;
+    if (!file.loadFileAsData(data))
+        throw render::UsageError(file.getFullPathName().toStdString() + ": cannot read it");
+
+    const bool framed = data.getSize() > 8 && std::memcmp(data.getData(), "VC2!", 4) == 0;
+    auto xml = framed ? juce::AudioProcessor::getXmlFromBinary(data.getData(),
+                                                               static_cast<int>(data.getSize()))
+                      : juce::parseXML(data.toString());
+    if (xml == nullptr || !xml->hasTagName(processor.parameters.state.getType()))
+        throw render::UsageError(file.getFullPathName().toStdString() +
+                                 ": not a VantrelFx state or preset");
+
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary(*xml, block);
+    processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+}
+
+std::unique_ptr<juce::AudioFormatReader> openInput(const juce::File& file)
+{
+    const auto name = file.getFullPathName().toStdString();
+    if (!file.existsAsFile())
+        throw render::UsageError(name + ": no such file");
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+    if (reader == nullptr)
+        throw render::UsageError(name + ": not a WAV or AIFF file that can be read");
+    if (reader->numChannels > 2)
+        throw render::UsageError(name + ": has " + std::to_string(reader->numChannels) +
+                                 " channels; only mono and stereo are supported");
+    if (reader->lengthInSamples <= 0)
+        throw render::UsageError(name + ": holds no audio");
+    return reader;
+}
+
+void setPlainValue(DelayReverbProcessor& processor, const juce::String& id, float value)
+{
+    auto* parameter = processor.parameters.getParameter(id);
+    parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
+}
+
+// A float as the double with its shortest decimal form, so that the summary
+// says 0.3 rather than 0.30000001192092896.
+double shortest(float value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof(text), value).ptr;
+    return std::strtod(std::string(text, end).c_str(), nullptr);
+}
+
+// A bar, percentage, elapsed time and speed on stderr, a few times a second.
+class ProgressBar
+{
+public:
+    explicit ProgressBar(bool shown) : shown(shown) {}
+
+    void update(juce::int64 done, juce::int64 expected, double sampleRate)
+    {
+        const auto now = Clock::now();
+        if (!shown || now - lastDrawn < std::chrono::milliseconds(100))
+            return;
+        lastDrawn = now;
+        const double elapsed = seconds();
+        const double fraction =
+            expected > 0 ? std::min(1.0, static_cast<double>(done) / expected) : 0.0;
+        const int filled = static_cast<int>(fraction * 30.0);
+        std::cerr << "\r[" << std::string(static_cast<size_t>(filled), '#')
+                  << std::string(static_cast<size_t>(30 - filled), '.') << "] "
+                  << juce::String(juce::roundToInt(fraction * 100.0)).paddedLeft(' ', 3) << "%  "
+                  << juce::String(elapsed, 1) << " s  "
+                  << juce::String(static_cast<double>(done) / sampleRate / std::max(elapsed, 1e-3),
+                                  0)
+                  << "x real time   " << std::flush;
+    }
+
+    void clear() const
+    {
+        if (shown)
+            std::cerr << "\r" << std::string(72, ' ') << "\r" << std::flush;
+    }
+
+    double seconds() const { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    bool shown;
+    Clock::time_point start = Clock::now(), lastDrawn{};
+};
+
+juce::var summary(const render::RenderOptions& options, const juce::AudioFormatReader& input,
+                  const render::RenderResult& result, const juce::var& parameters, juce::int64 seed,
+                  double seconds)
+{
+    const auto rate = input.sampleRate;
+    const auto decibels = [](double level)
+    { return level > 0.0 ? 20.0 * std::log10(level) : -std::numeric_limits<double>::infinity(); };
+    const double rms = std::sqrt(
+        result.sumOfSquares /
+        std::max<double>(1.0, static_cast<double>(result.outputSamples) * input.numChannels));
+
+    auto* object = new juce::DynamicObject();
+    object->setProperty("input", options.input.getFullPathName());
+    object->setProperty("output", options.output.getFullPathName());
+    object->setProperty("sampleRate", rate);
+    object->setProperty("channels", static_cast<int>(input.numChannels));
+    object->setProperty("bits", options.bits);
+    object->setProperty("inputSamples", result.inputSamples);
+    object->setProperty("outputSamples", result.outputSamples);
+    object->setProperty("inputSeconds", static_cast<double>(result.inputSamples) / rate);
+    object->setProperty("outputSeconds", static_cast<double>(result.outputSamples) / rate);
+    object->setProperty("tailSeconds",
+                        static_cast<double>(result.outputSamples - result.inputSamples) / rate);
+    object->setProperty("peak", shortest(result.peak));
+    object->setProperty("peakDbfs", std::max(-999.0, decibels(result.peak)));
+    object->setProperty("rmsDbfs", std::max(-999.0, decibels(rms)));
+    object->setProperty("seed", seed);
+    object->setProperty("blockSize", options.blockSize);
+    object->setProperty("tempo", options.tempo);
+    object->setProperty("ppq", options.ppq);
+    object->setProperty("parameters", parameters);
+    object->setProperty("changes", static_cast<int>(options.automation.size()));
+    object->setProperty("secondsTaken", seconds);
+    object->setProperty("realTimeFactor",
+                        static_cast<double>(result.outputSamples) / rate / std::max(seconds, 1e-9));
+    return juce::var(object);
+}
+
+int run(const juce::StringArray& arguments)
+{
+    DelayReverbProcessor processor;
+    const auto options = render::parseOptions(arguments, processor);
+    if (options.listPresets || options.listParameters)
+    {
+        if (options.listPresets)
+            printPresets();
+        if (options.listParameters)
+            printParameters(processor);
+        return 0;
+    }
+
+    const auto input = openInput(options.input);
+    if (options.bits == 32 && !options.output.hasFileExtension("wav"))
+        throw render::UsageError(options.output.getFullPathName().toStdString() +
+                                 ": 32-bit float needs a .wav OUT; use --bits 16 or 24 for AIFF");
+
+    const auto layout =
+        input->numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout buses;
+    buses.inputBuses.add(layout);
+    buses.outputBuses.add(layout);
+    processor.setBusesLayout(buses);
+
+    if (options.state)
+        loadState(processor, *options.state);
+    if (options.preset)
+        setPlainValue(processor, "preset", static_cast<float>(*options.preset));
+    for (const auto& setting : options.settings)
+        setPlainValue(processor, setting.id, setting.value);
+
+    auto* values = new juce::DynamicObject();
+    for (auto* p : processor.getParameters())
+    {
+        const auto* parameter = dynamic_cast<juce::RangedAudioParameter*>(p);
+        values->setProperty(
+            parameter->paramID,
+            shortest(processor.parameters.getRawParameterValue(parameter->paramID)->load()));
+    }
+    const juce::var parameters(values);
+
+    const auto seed = options.seed.value_or(juce::Random::getSystemRandom().nextInt64());
+    processor.setRandomSeed(seed);
+    processor.prepareToPlay(input->sampleRate, options.blockSize);
+
+    render::AudioFileOutput output(options.output, input->sampleRate,
+                                   static_cast<int>(input->numChannels), options.bits);
+    ProgressBar progress(!options.quiet && isatty(STDERR_FILENO) != 0);
+    render::Render render(processor, *input, options);
+    const auto result =
+        render.run([&output](auto& buffer, int n) { output.write(buffer, n); }, interrupted,
+                   [&](juce::int64 done, juce::int64 expected)
+                   { progress.update(done, expected, input->sampleRate); });
+    progress.clear();
+    if (result.interrupted)
+    {
+        std::cerr << "vantrelfx-render: interrupted; nothing written" << std::endl;
+        return 130;
+    }
+    output.commit();
+
+    if (options.json)
+        std::cout << juce::JSON::toString(
+                         summary(options, *input, result, parameters, seed, progress.seconds()))
+                  << std::endl;
+    return 0;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    juce::StringArray arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.add(juce::String::fromUTF8(argv[i]));
+
+    if (arguments.contains("--help") || arguments.contains("-h"))
+    {
+        std::cout << render::usage() << std::endl;
+        return 0;
+    }
+    if (arguments.contains("--version"))
+    {
+        std::cout << "vantrelfx-render " << VANTRELFX_VERSION << std::endl;
+        return 0;
+    }
+
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    const juce::ScopedJuceInitialiser_GUI juce;
+    try
+    {
+        return run(arguments);
+    }
+    catch (const render::UsageError& error)
+    {
+        std::cerr << "vantrelfx-render: " << error.what() << std::endl;
+        return 2;
+    }
+    catch (const std::exception& error)
+    {
+        std::cerr << "vantrelfx-render: " << error.what() << std::endl;
+        return 1;
+    }
+}
