@@ -129,8 +129,8 @@ public:
                   << std::string(static_cast<size_t>(30 - filled), '.') << "] "
                   << juce::String(juce::roundToInt(fraction * 100.0)).paddedLeft(' ', 3) << "%  "
                   << juce::String(elapsed, 1) << " s  "
-                  << juce::String(static_cast<double>(done) / sampleRate / std::max(elapsed, 1e-3),
-                                  0)
+                  << juce::roundToInt(static_cast<double>(done) / sampleRate /
+                                      std::max(elapsed, 1e-3))
                   << "x real time   " << std::flush;
     }
 
