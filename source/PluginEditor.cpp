@@ -1,6 +1,34 @@
 #include "PluginEditor.h"
 #include "Palette.h"
 
+namespace
+{
+constexpr int logicalWidth = 1240, logicalHeight = 640;
+
+enum MenuId
+{
+    savePresetId = 1,
+    compareId,
+    copyAToBId,
+    copyBToAId,
+    zoomIds = 100,
+    loadIds = 1000,
+    renameIds = 3000,
+    deleteIds = 5000
+};
+
+// A click on a knob, toggle or selector is theirs; anywhere else the menu's.
+bool isControl(const juce::Component* component, const juce::Component* editor)
+{
+    for (; component != nullptr && component != editor; component = component->getParentComponent())
+        if (dynamic_cast<const juce::Slider*>(component) != nullptr ||
+            dynamic_cast<const juce::Button*>(component) != nullptr ||
+            dynamic_cast<const juce::ComboBox*>(component) != nullptr)
+            return true;
+    return false;
+}
+} // namespace
+
 DelayReverbEditor::DelayReverbEditor(DelayReverbProcessor& processor)
     : AudioProcessorEditor(processor), titleBanner("VANTREL FX"),
       presetPanel({}, ui::phosphorColour, 15.0f),
@@ -48,7 +76,8 @@ DelayReverbEditor::DelayReverbEditor(DelayReverbProcessor& processor)
                  false,
                  false,
                  {"1/16", "1/8.", "1/8", "1/4", "1/2", "1 BAR"}}},
-               1, false)
+               1, false),
+      owner(processor)
 {
     setLookAndFeel(&lookAndFeel);
 
@@ -79,8 +108,10 @@ DelayReverbEditor::DelayReverbEditor(DelayReverbProcessor& processor)
     for (auto* page : {&intensityPage, &mainPage, &glitchPage, &stereoPage, &syncPage})
         addAndMakeVisible(*page);
     addAndMakeVisible(scanlines);
+    addMouseListener(this, true);
 
-    setSize(1240, 640);
+    zoom = zoomSetting.get();
+    setSize(juce::roundToInt(logicalWidth * zoom), juce::roundToInt(logicalHeight * zoom));
 }
 
 DelayReverbEditor::~DelayReverbEditor()
@@ -93,9 +124,12 @@ void DelayReverbEditor::paint(juce::Graphics& g)
     g.fillAll(ui::backgroundColour);
 }
 
+// Everything is laid out on the 1240 x 640 design and drawn scaled by the
+// zoom: each child carries the zoom as its transform, so the drawing stays
+// sharp (at 100 % the transform is the identity).
 void DelayReverbEditor::resized()
 {
-    auto area = getLocalBounds().reduced(16);
+    auto area = juce::Rectangle<int>(logicalWidth, logicalHeight).reduced(16);
     auto top = area.removeFromTop(std::min(50, area.getHeight()));
     titleBanner.setBounds(top.removeFromLeft(std::min(420, top.getWidth() / 2)));
     top.removeFromLeft(12);
@@ -121,5 +155,171 @@ void DelayReverbEditor::resized()
     area.removeFromLeft(12);
     syncPage.setBounds(area);
 
-    scanlines.setBounds(getLocalBounds());
+    scanlines.setBounds(0, 0, logicalWidth, logicalHeight);
+
+    for (auto* child : getChildren())
+        child->setTransform(juce::AffineTransform::scale(zoom));
+}
+
+void DelayReverbEditor::setZoom(float newZoom)
+{
+    zoom = newZoom;
+    setSize(juce::roundToInt(logicalWidth * zoom), juce::roundToInt(logicalHeight * zoom));
+    resized();
+}
+
+void DelayReverbEditor::mouseDown(const juce::MouseEvent& event)
+{
+    if (!event.mods.isPopupMenu() || isControl(event.eventComponent, this))
+        return;
+    createContextMenu().showMenuAsync(
+        juce::PopupMenu::Options().withParentComponent(this).withMousePosition(),
+        [safe = juce::Component::SafePointer<DelayReverbEditor>(this)](int choice)
+        {
+            if (safe != nullptr && choice != 0)
+                safe->handleContextMenu(choice);
+        });
+}
+
+juce::PopupMenu DelayReverbEditor::createContextMenu()
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel(&lookAndFeel);
+    menu.addItem(savePresetId, "Save preset...");
+
+    menuPresets = userPresets.list();
+    juce::PopupMenu load, rename, remove;
+    for (int i = 0; i < menuPresets.size(); ++i)
+    {
+        load.addItem(loadIds + i, menuPresets[i].name);
+        rename.addItem(renameIds + i, menuPresets[i].name);
+        remove.addItem(deleteIds + i, menuPresets[i].name);
+    }
+    if (menuPresets.isEmpty())
+        load.addItem(loadIds - 1, "(none saved yet)", false);
+    menu.addSubMenu("User presets", load);
+    menu.addSubMenu("Rename preset", rename, !menuPresets.isEmpty());
+    menu.addSubMenu("Delete preset", remove, !menuPresets.isEmpty());
+
+    menu.addSeparator();
+    const bool aLive = owner.abCompare.live() == ABCompare::a;
+    menu.addItem(compareId, juce::String("Compare A/B (") + (aLive ? "A" : "B") + " is live)");
+    menu.addItem(copyAToBId, "Copy A to B");
+    menu.addItem(copyBToAId, "Copy B to A");
+
+    menu.addSeparator();
+    juce::PopupMenu zooms;
+    for (size_t i = 0; i < ui::ZoomSetting::steps.size(); ++i)
+    {
+        const auto step = ui::ZoomSetting::steps[i];
+        zooms.addItem(zoomIds + static_cast<int>(i),
+                      juce::String(juce::roundToInt(step * 100.0f)) + " %", true,
+                      juce::exactlyEqual(step, zoom));
+    }
+    menu.addSubMenu("Zoom", zooms);
+    return menu;
+}
+
+void DelayReverbEditor::handleContextMenu(int choice)
+{
+    const auto presetAt = [this](int index) -> const UserPresets::Preset*
+    {
+        return juce::isPositiveAndBelow(index, menuPresets.size())
+                   ? &menuPresets.getReference(index)
+                   : nullptr;
+    };
+
+    if (choice == savePresetId)
+        askForName("Save preset", {}, [this](const juce::String& name) { savePreset(name); });
+    else if (choice == compareId)
+        owner.abCompare.toggle();
+    else if (choice == copyAToBId)
+        owner.abCompare.copyAToB();
+    else if (choice == copyBToAId)
+        owner.abCompare.copyBToA();
+    else if (choice >= zoomIds &&
+             choice < zoomIds + static_cast<int>(ui::ZoomSetting::steps.size()))
+    {
+        zoomSetting.set(ui::ZoomSetting::steps[static_cast<size_t>(choice - zoomIds)]);
+        setZoom(zoomSetting.get());
+    }
+    else if (const auto* preset = presetAt(choice - loadIds))
+    {
+        const auto error = UserPresets::load(preset->file, owner, owner.parameters);
+        if (error.isNotEmpty())
+            tell("Preset not loaded", error);
+    }
+    else if (const auto* toRename = presetAt(choice - renameIds))
+        askForName("Rename preset", toRename->name,
+                   [this, preset = *toRename](const juce::String& name)
+                   {
+                       const auto error = userPresets.rename(preset, name);
+                       if (error.isNotEmpty())
+                           tell("Preset not renamed", error);
+                   });
+    else if (const auto* toDelete = presetAt(choice - deleteIds))
+        juce::AlertWindow::showAsync(
+            juce::MessageBoxOptions::makeOptionsOkCancel(
+                juce::MessageBoxIconType::QuestionIcon, "Delete preset",
+                "Delete \"" + toDelete->name + "\"?", "Delete", "Cancel", this),
+            [this, safe = juce::Component::SafePointer<DelayReverbEditor>(this),
+             preset = *toDelete](int result)
+            {
+                if (safe != nullptr && result == 1)
+                    if (const auto error = userPresets.remove(preset); error.isNotEmpty())
+                        tell("Preset not deleted", error);
+            });
+}
+
+void DelayReverbEditor::askForName(const juce::String& title, const juce::String& initial,
+                                   std::function<void(const juce::String&)> then)
+{
+    auto* window = new juce::AlertWindow(title, "Name:", juce::MessageBoxIconType::NoIcon, this);
+    window->setLookAndFeel(&lookAndFeel);
+    window->addTextEditor("name", initial);
+    window->addButton("OK", 1, juce::KeyPress(juce::KeyPress::returnKey));
+    window->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    window->enterModalState(true,
+                            juce::ModalCallbackFunction::create(
+                                [safe = juce::Component::SafePointer<DelayReverbEditor>(this),
+                                 window, then = std::move(then)](int result)
+                                {
+                                    const auto name = window->getTextEditorContents("name");
+                                    window->setLookAndFeel(nullptr);
+                                    if (safe != nullptr && result == 1 && name.trim().isNotEmpty())
+                                        then(name);
+                                }),
+                            true);
+}
+
+// Asks before replacing a preset of the same name.
+void DelayReverbEditor::savePreset(const juce::String& name)
+{
+    const auto file = userPresets.fileFor(name);
+    const auto save = [this, name]
+    {
+        if (const auto error = userPresets.save(name, owner.parameters); error.isNotEmpty())
+            tell("Preset not saved", error);
+    };
+    if (!file || !file->exists())
+        return save();
+
+    juce::AlertWindow::showAsync(
+        juce::MessageBoxOptions::makeOptionsOkCancel(
+            juce::MessageBoxIconType::QuestionIcon, "Replace preset",
+            "A preset called \"" + name.trim() + "\" exists. Replace it?", "Replace", "Cancel",
+            this),
+        [safe = juce::Component::SafePointer<DelayReverbEditor>(this), save](int result)
+        {
+            if (safe != nullptr && result == 1)
+                save();
+        });
+}
+
+void DelayReverbEditor::tell(const juce::String& title, const juce::String& message)
+{
+    juce::AlertWindow::showAsync(
+        juce::MessageBoxOptions::makeOptionsOk(juce::MessageBoxIconType::WarningIcon, title,
+                                               message, "OK", this),
+        nullptr);
 }

@@ -5,7 +5,7 @@ DelayReverbProcessor::DelayReverbProcessor()
     : AudioProcessor(BusesProperties()
                          .withInput("Input", juce::AudioChannelSet::stereo(), true)
                          .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters(*this, nullptr, "PARAMETERS", createParameterLayout())
+      parameters(*this, nullptr, "PARAMETERS", createParameterLayout()), abCompare(*this)
 {
     // The tone filters start out second-order so that neither their
     // coefficients nor their state ever reallocate on the audio thread.

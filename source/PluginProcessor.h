@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/ABCompare.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -88,6 +90,10 @@ public:
     static const PresetInfo presets[16];
 
     juce::AudioProcessorValueTreeState parameters;
+
+    // The editor's A/B comparison; it lives as long as the processor and is
+    // not part of the saved state.
+    ABCompare abCompare;
 
 private:
     using Smoothed = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;

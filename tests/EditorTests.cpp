@@ -254,3 +254,160 @@ TEST(Editor, OpensAndClosesRepeatedly)
         EXPECT_EQ(processor.getActiveEditor(), nullptr);
     }
 }
+
+namespace
+{
+juce::MouseEvent mouseEvent(juce::Component& component, juce::Point<float> position,
+                            juce::ModifierKeys mods, int clicks = 1)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return {juce::Desktop::getInstance().getMainMouseSource(),
+            position,
+            mods,
+            juce::MouseInputSource::defaultPressure,
+            juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation,
+            juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY,
+            &component,
+            &component,
+            now,
+            position,
+            now,
+            clicks,
+            false};
+}
+
+juce::StringArray menuItems(const juce::PopupMenu& menu)
+{
+    juce::StringArray items;
+    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+        items.add(it.getItem().text + (it.getItem().isTicked ? " [x]" : ""));
+    return items;
+}
+} // namespace
+
+// Zoom scales the window and everything in it; at 100 % the drawing is the
+// specified one, pixel for pixel; a choice from the menu holds for every new
+// editor.
+TEST(Editor, ZoomScalesTheWholeWindowAndIsKept)
+{
+    DelayReverbProcessor processor;
+    {
+        DelayReverbEditor editor(processor);
+        EXPECT_FLOAT_EQ(editor.getZoom(), 1.0f);
+        for (const float zoom : ui::ZoomSetting::steps)
+        {
+            editor.setZoom(zoom);
+            EXPECT_EQ(editor.getWidth(), juce::roundToInt(1240 * zoom)) << zoom;
+            EXPECT_EQ(editor.getHeight(), juce::roundToInt(640 * zoom)) << zoom;
+            const auto scanlines = editor.getChildren().getLast();
+            EXPECT_EQ(editor.getLocalArea(scanlines, scanlines->getLocalBounds()),
+                      editor.getLocalBounds())
+                << zoom;
+        }
+
+        // The scanline overlay flashes a band across one paint in 25: among a
+        // few pictures, one without it is the specified one, pixel for pixel.
+        editor.setZoom(1.0f);
+        const auto specified =
+            juce::ImageFileFormat::loadFrom(juce::File(VANTRELFX_SOURCE_DIR "/docs/editor.png"));
+        ASSERT_TRUE(specified.isValid());
+        int fewestDiffering = std::numeric_limits<int>::max();
+        for (int attempt = 0; attempt < 8 && fewestDiffering > 0; ++attempt)
+        {
+            const auto drawn = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
+            ASSERT_EQ(drawn.getBounds(), specified.getBounds());
+            int differing = 0;
+            for (int y = 0; y < drawn.getHeight(); ++y)
+                for (int x = 0; x < drawn.getWidth(); ++x)
+                    differing += drawn.getPixelAt(x, y) != specified.getPixelAt(x, y) ? 1 : 0;
+            fewestDiffering = std::min(fewestDiffering, differing);
+        }
+        EXPECT_EQ(fewestDiffering, 0);
+
+        const auto items = menuItems(editor.createContextMenu());
+        const int index = items.indexOf("150 %");
+        ASSERT_GE(index, 0) << items.joinIntoString(", ");
+        editor.handleContextMenu(103); // the fourth step, 150 %
+    }
+    {
+        DelayReverbEditor editor(processor);
+        EXPECT_FLOAT_EQ(editor.getZoom(), 1.5f);
+        EXPECT_EQ(editor.getWidth(), 1860);
+        EXPECT_TRUE(menuItems(editor.createContextMenu()).contains("150 % [x]"));
+        editor.handleContextMenu(101); // back to 100 % for the other tests
+    }
+    EXPECT_FLOAT_EQ(DelayReverbEditor(processor).getZoom(), 1.0f);
+}
+
+TEST(Editor, ContextMenuOffersPresetsComparisonAndZoom)
+{
+    DelayReverbProcessor processor;
+    DelayReverbEditor editor(processor);
+    const auto items = menuItems(editor.createContextMenu());
+    for (const char* item :
+         {"Save preset...", "User presets", "(none saved yet)", "Compare A/B (A is live)",
+          "Copy A to B", "Copy B to A", "Zoom", "75 %", "100 % [x]", "200 %"})
+        EXPECT_TRUE(items.contains(item)) << item << " in " << items.joinIntoString(", ");
+
+    editor.handleContextMenu(2); // Compare A/B
+    EXPECT_TRUE(menuItems(editor.createContextMenu()).contains("Compare A/B (B is live)"));
+}
+
+// A double-click returns a knob to its default, the wheel moves it by 1 % (0.1 %
+// with Shift), a drag with Shift moves it far less than a plain drag; each is a
+// gesture the host sees.
+TEST(Editor, KnobsHaveTheHabitsOfTheField)
+{
+    DelayReverbProcessor processor;
+    DelayReverbEditor editor(processor);
+    EditorProbe probe{editor};
+    auto* knob = findCell(probe, "FEEDBACK")->getSlider();
+    auto* parameter = processor.parameters.getParameter("feedbackAmt");
+    struct Gestures : juce::AudioProcessorParameter::Listener
+    {
+        int begun = 0;
+        void parameterValueChanged(int, float) override {}
+        void parameterGestureChanged(int, bool starting) override { begun += starting ? 1 : 0; }
+    } gestures;
+    parameter->addListener(&gestures);
+
+    knob->setValue(0.3, juce::sendNotificationSync);
+    const auto centre = knob->getLocalBounds().getCentre().toFloat();
+    knob->mouseDoubleClick(mouseEvent(*knob, centre, {}, 2));
+    EXPECT_FLOAT_EQ(processor.parameters.getRawParameterValue("feedbackAmt")->load(), 1.0f);
+    EXPECT_EQ(gestures.begun, 1);
+
+    knob->setValue(0.5, juce::sendNotificationSync);
+    juce::MouseWheelDetails wheel{0.0f, 0.2f, false, false, false};
+    knob->mouseWheelMove(mouseEvent(*knob, centre, {}), wheel);
+    EXPECT_NEAR(knob->getValue(), 0.51, 1e-6);
+    knob->mouseWheelMove(mouseEvent(*knob, centre, juce::ModifierKeys::shiftModifier), wheel);
+    EXPECT_NEAR(knob->getValue(), 0.511, 1e-6);
+    wheel.deltaY = -0.2f;
+    knob->mouseWheelMove(mouseEvent(*knob, centre, {}), wheel);
+    EXPECT_NEAR(knob->getValue(), 0.501, 1e-6);
+    EXPECT_EQ(gestures.begun, 4);
+    EXPECT_NEAR(processor.parameters.getRawParameterValue("feedbackAmt")->load(), 0.501, 1e-6);
+
+    auto* division = findCell(probe, "DIVISION")->getSlider();
+    division->mouseWheelMove(mouseEvent(*division, centre, {}), wheel);
+    EXPECT_EQ(processor.parameters.getRawParameterValue("division")->load(), 1.0f);
+
+    const auto dragBy = [&](juce::ModifierKeys mods)
+    {
+        knob->setValue(0.5, juce::sendNotificationSync);
+        knob->mouseDown(mouseEvent(*knob, centre, mods));
+        for (int step = 1; step <= 10; ++step)
+            knob->mouseDrag(mouseEvent(*knob, centre.translated(0.0f, -4.0f * step), mods));
+        knob->mouseUp(mouseEvent(*knob, centre.translated(0.0f, -40.0f), mods));
+        return knob->getValue() - 0.5;
+    };
+    const double plain = dragBy({});
+    const double fine = dragBy(juce::ModifierKeys::shiftModifier);
+    EXPECT_GT(plain, 0.05);
+    EXPECT_GT(fine, 0.0);
+    EXPECT_LT(fine, plain / 4.0);
+    parameter->removeListener(&gestures);
+}

@@ -20,6 +20,42 @@ std::function<juce::String(double)> makeValueText(const KnobSpec& spec)
     return [](double value) { return juce::String(juce::roundToInt(100.0 * value)) + "%"; };
 }
 
+Knob::Knob(juce::RangedAudioParameter& parameter_)
+    : juce::Slider(juce::Slider::RotaryVerticalDrag, juce::Slider::TextBoxBelow),
+      parameter(parameter_)
+{
+    setDoubleClickReturnValue(true, parameter.convertFrom0to1(parameter.getDefaultValue()));
+}
+
+// A drag that starts with Shift or Ctrl held covers the range in ten times
+// the distance.
+void Knob::mouseDown(const juce::MouseEvent& event)
+{
+    const bool fine = event.mods.isShiftDown() || event.mods.isCtrlDown();
+    setMouseDragSensitivity(fine ? 10 * normalDragSensitivity : normalDragSensitivity);
+    juce::Slider::mouseDown(event);
+}
+
+// One wheel notch moves 1 % of the range (0.1 % with Shift), or one whole
+// step of a whole-number control.
+void Knob::mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    const float delta =
+        std::abs(wheel.deltaX) > std::abs(wheel.deltaY) ? -wheel.deltaX : wheel.deltaY;
+    if (!isEnabled() || juce::exactlyEqual(delta, 0.0f))
+        return;
+
+    const auto& range = parameter.getNormalisableRange();
+    const double fraction = event.mods.isShiftDown() ? 0.001 : 0.01;
+    const double step =
+        std::max(static_cast<double>(range.interval), fraction * (range.end - range.start));
+    const double direction = (delta < 0.0f) != wheel.isReversed ? -1.0 : 1.0;
+
+    parameter.beginChangeGesture();
+    setValue(snapValue(getValue() + direction * step, notDragging), juce::sendNotificationSync);
+    parameter.endChangeGesture();
+}
+
 KnobCell::KnobCell(juce::AudioProcessorValueTreeState& state, const KnobSpec& spec)
     : colour(spec.colour), highlight(spec.highlight), lastValue(-1.0f)
 {
@@ -42,8 +78,7 @@ KnobCell::KnobCell(juce::AudioProcessorValueTreeState& state, const KnobSpec& sp
         return;
     }
 
-    slider = std::make_unique<juce::Slider>(juce::Slider::RotaryVerticalDrag,
-                                            juce::Slider::TextBoxBelow);
+    slider = std::make_unique<Knob>(*state.getParameter(spec.paramId));
     slider->setTextBoxStyle(juce::Slider::TextBoxBelow, false, 80, 18);
     slider->setColour(juce::Slider::rotarySliderFillColourId, colour);
     slider->setColour(juce::Slider::rotarySliderOutlineColourId, boxOutline);

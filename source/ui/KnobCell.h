@@ -24,6 +24,23 @@ struct KnobSpec
 // The knob's value text: a choice name, a number with a unit, or a percentage.
 std::function<juce::String(double)> makeValueText(const KnobSpec& spec);
 
+// The cell's rotary knob with the habits of the field: a double-click returns
+// it to its default, the wheel moves it in small steps (finer with Shift), and
+// a drag begun with Shift or Ctrl held moves it finely. Each is one host gesture;
+// none changes the drawing.
+class Knob : public juce::Slider
+{
+public:
+    explicit Knob(juce::RangedAudioParameter& parameter);
+
+    void mouseDown(const juce::MouseEvent&) override;
+    void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+private:
+    static constexpr int normalDragSensitivity = 250; // pixels for the whole range, JUCE's default
+    juce::RangedAudioParameter& parameter;
+};
+
 // A framed cell: caption, a parameter-bound knob (or toggle), and a frame and
 // value bar that brighten with the value.
 class KnobCell : public juce::Component, public juce::Timer
@@ -48,7 +65,7 @@ private:
     bool highlight;
     float lastValue;
     juce::Label label;
-    std::unique_ptr<juce::Slider> slider;
+    std::unique_ptr<Knob> slider;
     std::unique_ptr<juce::ToggleButton> toggle;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachment;

@@ -5,6 +5,7 @@
 #include "RenderOptions.h"
 
 #include "PluginProcessor.h"
+#include "presets/UserPresets.h"
 
 #include <juce_events/juce_events.h>
 
@@ -56,24 +57,26 @@ void printParameters(const DelayReverbProcessor& processor)
     }
 }
 
-// A saved state block as a host stores it, or a preset file's XML document.
+// A saved state block as a host stores it, or a preset file saved from the
+// editor (loaded as the editor loads it).
 void loadState(DelayReverbProcessor& processor, const juce::File& file)
 {
     juce::MemoryBlock data;
     if (!file.loadFileAsData(data))
         throw render::UsageError(file.getFullPathName().toStdString() + ": cannot read it");
 
-    const bool framed = data.getSize() > 8 && std::memcmp(data.getData(), "VC2!", 4) == 0;
-    auto xml = framed ? juce::AudioProcessor::getXmlFromBinary(data.getData(),
-                                                               static_cast<int>(data.getSize()))
-                      : juce::parseXML(data.toString());
-    if (xml == nullptr || !xml->hasTagName(processor.parameters.state.getType()))
-        throw render::UsageError(file.getFullPathName().toStdString() +
-                                 ": not a VantrelFx state or preset");
-
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary(*xml, block);
-    processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+    const auto notOurs = render::UsageError(file.getFullPathName().toStdString() +
+                                            ": not a VantrelFx state or preset");
+    if (data.getSize() > 8 && std::memcmp(data.getData(), "VC2!", 4) == 0)
+    {
+        const auto xml = juce::AudioProcessor::getXmlFromBinary(data.getData(),
+                                                                static_cast<int>(data.getSize()));
+        if (xml == nullptr || !xml->hasTagName(processor.parameters.state.getType()))
+            throw notOurs;
+        processor.setStateInformation(data.getData(), static_cast<int>(data.getSize()));
+    }
+    else if (UserPresets::load(file, processor, processor.parameters).isNotEmpty())
+        throw notOurs;
 }
 
 std::unique_ptr<juce::AudioFormatReader> openInput(const juce::File& file)
