@@ -53,7 +53,8 @@ struct PitchShifter
 namespace engine
 {
 struct ShifterTaps;
-}
+struct InlineRandom;
+} // namespace engine
 
 class DelayReverbProcessor : public juce::AudioProcessor
 {
@@ -167,13 +168,15 @@ private:
     // Grain cloud
     uint32_t activeGrainMask() const;
     void renderGrains(int numChannels, uint32_t& active, float& cloudL, float& cloudR);
-    void runSpawnTimer(const PresetInfo& row, float sampleRate, uint32_t& active);
-    void spawnGrain(const PresetInfo& preset);
+    void runSpawnTimer(const PresetInfo& row, float sampleRate, engine::InlineRandom& draws,
+                       uint32_t& active);
+    void spawnGrain(const PresetInfo& preset, engine::InlineRandom& draws);
 
     // Glitch step: stutter and gate
-    void glitchStep(const BlockControls& controls, float& inL, float& inR);
-    float gateTarget(float gateChance, float sampleRate);
-    void armStutter(float sampleRate);
+    void glitchStep(const BlockControls& controls, engine::InlineRandom& draws, float& inL,
+                    float& inR);
+    float gateTarget(engine::InlineRandom& draws, float gateChance, float sampleRate);
+    void armStutter(engine::InlineRandom& draws, float sampleRate);
     void readStutter(int numChannels, float fadeMax);
 
     // Crusher, rhythm gate and output

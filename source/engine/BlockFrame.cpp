@@ -282,6 +282,7 @@ void DelayReverbProcessor::runSampleLoop(juce::AudioBuffer<float>& buffer, const
     const PresetInfo& row = *c.row;
     uint32_t activeGrains = activeGrainMask();
     LoopControls k = nextLoopControls();
+    InlineRandom draws{random.getSeed()};
     const bool shiftersInStep = pitchShifters[0].writePos == pitchShifters[1].writePos &&
                                 pitchShifters[0].phase == pitchShifters[1].phase;
 
@@ -297,12 +298,12 @@ void DelayReverbProcessor::runSampleLoop(juce::AudioBuffer<float>& buffer, const
         if (right != nullptr)
             cloudBuffer[1][static_cast<size_t>(cloudWritePos)] = inR;
 
-        glitchStep(c, inL, inR);
+        glitchStep(c, draws, inL, inR);
 
         float cloudL = 0.0f, cloudR = 0.0f;
         renderGrains(c.numChannels, activeGrains, cloudL, cloudR);
         if (row.cloudDensity > 0.0f)
-            runSpawnTimer(row, c.sampleRate, activeGrains);
+            runSpawnTimer(row, c.sampleRate, draws, activeGrains);
 
         ShifterTaps tapsL, tapsR;
         if (k.pitchMix != 0.0f)
@@ -343,4 +344,5 @@ void DelayReverbProcessor::runSampleLoop(juce::AudioBuffer<float>& buffer, const
         if (++cloudWritePos == cloudLength)
             cloudWritePos = 0;
     }
+    random.setSeed(draws.seed);
 }

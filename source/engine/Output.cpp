@@ -19,23 +19,28 @@ constexpr int32_t rhythmPatterns[4][16] = {
 } // namespace
 
 // Sample-and-hold plus quantiser on the reverberated wet signal; the hold
-// pattern runs on across blocks.
+// pattern runs on across blocks. Between two holds the held value is fixed,
+// so each run of samples is one simple blend.
 void DelayReverbProcessor::crush(juce::AudioBuffer<float>& buffer, const BlockControls& c)
 {
+    const int n = buffer.getNumSamples();
     for (int channel = 0; channel < std::min(c.numChannels, 2); ++channel)
     {
         float* samples = buffer.getWritePointer(channel);
         int32_t& counter = crushCounter[channel];
         float& held = crushHeld[channel];
 
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        for (int i = 0; i < n;)
         {
-            const float x = samples[i];
             if (counter == 0)
-                held = roundHalfAway(x * c.levels) / c.levels;
+                held = roundHalfAway(samples[i] * c.levels) / c.levels;
+
             // A counter left above a shrunken hold wraps by modulo.
-            counter = counter + 1 < c.hold ? counter + 1 : (counter + 1) % c.hold;
-            samples[i] = x + (held - x) * c.crushAmount;
+            const int run = counter < c.hold ? std::min(n - i, c.hold - counter) : 1;
+            for (int k = i; k < i + run; ++k)
+                samples[k] = samples[k] + (held - samples[k]) * c.crushAmount;
+            counter = counter < c.hold ? (counter + run) % c.hold : (counter + 1) % c.hold;
+            i += run;
         }
     }
 }
@@ -85,6 +90,38 @@ void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const
     float mix = smoothedMix.getNextValue();
     float width = smoothedWidth.getNextValue();
     float pan = smoothedAutoPan.getNextValue();
+
+    // Nothing moving: the gate fully open and at rest (it stays at exactly 1),
+    // no auto-pan. The same arithmetic then runs sample by sample without a
+    // dependency between samples, so the compiler can vectorise it; the pan
+    // phase still advances by itself.
+    if (!ramping && juce::exactlyEqual(c.rhythmDepth, 0.0f) &&
+        juce::exactlyEqual(rhythmGain, 1.0f) && juce::exactlyEqual(pan, 0.0f))
+    {
+        const int n = buffer.getNumSamples();
+        if (!stereo)
+        {
+            for (int i = 0; i < n; ++i)
+                wetL[i] = dryL[i] * (1.0f - mix) + 1.0f * (mix * wetL[i]);
+            return;
+        }
+        for (int i = 0; i < n; ++i)
+        {
+            const float left = dryL[i] * (1.0f - mix) + 1.0f * (mix * wetL[i]);
+            const float right = dryR[i] * (1.0f - mix) + 1.0f * (mix * wetR[i]);
+            const float mid = (left + right) * 0.5f;
+            const float side = ((left - right) * 0.5f) * width;
+            wetL[i] = (mid + side) * centreGain;
+            wetR[i] = (mid - side) * centreGainRight;
+        }
+        for (int i = 0; i < n; ++i)
+        {
+            autoPanPhase += panStep;
+            if (autoPanPhase > twoPi)
+                autoPanPhase -= twoPi;
+        }
+        return;
+    }
 
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
