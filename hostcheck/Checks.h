@@ -20,7 +20,11 @@ public:
     template <typename T>
     bool expectEqual(const T& seen, const T& expected, const juce::String& what)
     {
-        const bool ok = seen == expected;
+        bool ok = false;
+        if constexpr (std::is_floating_point_v<T>)
+            ok = juce::exactlyEqual(seen, expected);
+        else
+            ok = seen == expected;
         return expect(ok, what + ": " + toText(seen) +
                               (ok ? "" : " (expected " + toText(expected) + ")"));
     }

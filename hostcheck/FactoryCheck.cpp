@@ -2,7 +2,10 @@
 // the way any VST3 host first meets the plug-in.
 #include "Checks.h"
 
+// The SDK's own headers shadow a member in one constructor; that is theirs.
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wshadow")
 #include <juce_audio_processors/format_types/VST3_SDK/pluginterfaces/base/ipluginbase.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <dlfcn.h>
 

@@ -108,9 +108,9 @@ void checkParameters(Checks& checks, juce::AudioPluginInstance& plugin)
         if (choice)
             ok = ok && p.getText(0.0f, 64) == "Angel Choir (Bright)" &&
                  p.getText(1.0f, 64) == "Ruins (Dark)" && p.getNumSteps() == 16 &&
-                 p.getDefaultValue() == 0.0f;
+                 juce::exactlyEqual(p.getDefaultValue(), 0.0f);
         else if (toggle)
-            ok = ok && p.getNumSteps() == 2 && p.getDefaultValue() == 0.0f &&
+            ok = ok && p.getNumSteps() == 2 && juce::exactlyEqual(p.getDefaultValue(), 0.0f) &&
                  p.getText(0.0f, 64) == "Off" && p.getText(1.0f, 64) == "On";
         else
         {

@@ -29,11 +29,11 @@ bool isControl(const juce::Component* component, const juce::Component* editor)
 }
 } // namespace
 
-DelayReverbEditor::DelayReverbEditor(DelayReverbProcessor& processor)
-    : AudioProcessorEditor(processor), titleBanner("VANTREL FX"),
+DelayReverbEditor::DelayReverbEditor(DelayReverbProcessor& pluginProcessor)
+    : AudioProcessorEditor(pluginProcessor), titleBanner("VANTREL FX"),
       presetPanel({}, ui::phosphorColour, 15.0f),
-      presetAttachment(processor.parameters, "preset", presetBox),
-      intensityPage(processor.parameters, "INTENSITY", ui::accentColour,
+      presetAttachment(pluginProcessor.parameters, "preset", presetBox),
+      intensityPage(pluginProcessor.parameters, "INTENSITY", ui::accentColour,
                     {{"feedbackAmt", "Feedback", ui::accentColour},
                      {"echoAmt", "Echo", ui::accentColour},
                      {"pitchAmt", "Pitch", ui::accentColour},
@@ -43,14 +43,14 @@ DelayReverbEditor::DelayReverbEditor(DelayReverbProcessor& processor)
                      {"grainSize", "Grain Size", ui::accentColour},
                      {"revAmt", "Reverse", ui::accentColour}},
                     2, false),
-      mainPage(processor.parameters, "MAIN", ui::phosphorColour,
+      mainPage(pluginProcessor.parameters, "MAIN", ui::phosphorColour,
                {{"mix", "Mix", ui::mixColour, false, true},
                 {"intensity", "Intensity", ui::accentColour},
                 {"glitch", "Glitch", ui::glitchColour},
                 {"stereo", "Stereo", ui::stereoColour},
                 {"tempoSync", "Sync", ui::tempoColour, false, false, {"OFF", "ON"}}},
                1, true),
-      glitchPage(processor.parameters, "GLITCH", ui::glitchColour,
+      glitchPage(pluginProcessor.parameters, "GLITCH", ui::glitchColour,
                  {{"stutterAmt", "Stutter", ui::glitchColour},
                   {"gateAmt", "Gate", ui::glitchColour},
                   {"crushAmt", "Crush", ui::glitchColour},
@@ -63,13 +63,13 @@ DelayReverbEditor::DelayReverbEditor(DelayReverbProcessor& processor)
                    false,
                    {"PUMP", "OFFBEAT", "STUTTER", "SYNCOP"}}},
                  2, false),
-      stereoPage(processor.parameters, "STEREO", ui::stereoColour,
+      stereoPage(pluginProcessor.parameters, "STEREO", ui::stereoColour,
                  {{"width", "Width", ui::stereoColour},
                   {"spread", "Spread", ui::stereoColour},
                   {"bounce", "Bounce", ui::stereoColour},
                   {"autoPan", "Auto-Pan", ui::stereoColour}},
                  2, false),
-      syncPage(processor.parameters, "SYNC", ui::tempoColour,
+      syncPage(pluginProcessor.parameters, "SYNC", ui::tempoColour,
                {{"division",
                  "Division",
                  ui::tempoColour,
@@ -77,18 +77,18 @@ DelayReverbEditor::DelayReverbEditor(DelayReverbProcessor& processor)
                  false,
                  {"1/16", "1/8.", "1/8", "1/4", "1/2", "1 BAR"}}},
                1, false),
-      owner(processor)
+      owner(pluginProcessor)
 {
     setLookAndFeel(&lookAndFeel);
 
     // The attachment was made while the selector was still empty, so the
     // current preset is put on show here.
     if (auto* preset =
-            dynamic_cast<juce::AudioParameterChoice*>(processor.parameters.getParameter("preset")))
+            dynamic_cast<juce::AudioParameterChoice*>(pluginProcessor.parameters.getParameter("preset")))
     {
         presetBox.addItemList(preset->choices, 1);
         presetBox.setSelectedItemIndex(
-            juce::roundToInt(processor.parameters.getRawParameterValue("preset")->load()),
+            juce::roundToInt(pluginProcessor.parameters.getRawParameterValue("preset")->load()),
             juce::dontSendNotification);
     }
     presetBox.setColour(juce::ComboBox::backgroundColourId, ui::boxColour.brighter(0.05f));

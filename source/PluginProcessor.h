@@ -127,6 +127,12 @@ private:
             reverse;
     };
 
+    // One sample of both channels.
+    struct StereoSample
+    {
+        float left = 0.0f, right = 0.0f;
+    };
+
     // Per-channel results of the echo voice for one sample.
     struct EchoTaps
     {
@@ -135,10 +141,10 @@ private:
         float revTap = 0.0f;
     };
 
-    // State
+    // State (State.cpp)
     void settleNormalisedValues();
 
-    // Block frame and control mapping
+    // Block frame and control mapping (engine/BlockFrame.cpp)
     float load(const std::atomic<float>* raw, juce::StringRef id) const;
     BlockControls mapControls(int numChannels, int numSamples);
     double updateHostPosition(BlockControls& controls, int numSamples);
@@ -150,13 +156,14 @@ private:
     template <bool ramping>
     [[gnu::flatten]] void runSampleLoop(juce::AudioBuffer<float>& buffer,
                                         const BlockControls& controls);
+    void recordHistory(StereoSample in, bool stereo);
+    void advanceWritePositions();
 
-    // Preparation
+    // Echo voice (engine/EchoVoice.h inline, engine/EchoVoice.cpp)
     void updateToneFilters(const PresetInfo& preset);
     float readDelay(size_t channel, float position) const;
-    float readCloud(size_t channel, float position) const;
-
-    // Echo voice
+    StereoSample echoVoiceStep(const LoopControls& controls, float pitchStep, bool stereo,
+                               bool shiftersInStep, StereoSample in, StereoSample cloud);
     float toneFilter(size_t channel, float x);
     EchoTaps processEchoChannel(size_t channel, float delaySamples, float spread, float pitchMix,
                                 float pitchStep, float reverseMix,
@@ -165,21 +172,22 @@ private:
                      float pitchMix, float pitchStep);
     float reverseTap(size_t channel, float channelDelay, float reverseMix);
 
-    // Grain cloud
+    // Grain cloud (engine/GrainCloud.h inline, engine/GrainCloud.cpp)
+    float readCloud(size_t channel, float position) const;
     uint32_t activeGrainMask() const;
     void renderGrains(int numChannels, uint32_t& active, float& cloudL, float& cloudR);
     void runSpawnTimer(const PresetInfo& row, float sampleRate, engine::InlineRandom& draws,
                        uint32_t& active);
     void spawnGrain(const PresetInfo& preset, engine::InlineRandom& draws);
 
-    // Glitch step: stutter and gate
+    // Glitch step: stutter and gate (engine/Glitch.h inline, engine/Glitch.cpp)
     void glitchStep(const BlockControls& controls, engine::InlineRandom& draws, float& inL,
                     float& inR);
     float gateTarget(engine::InlineRandom& draws, float gateChance, float sampleRate);
     void armStutter(engine::InlineRandom& draws, float sampleRate);
     void readStutter(int numChannels, float fadeMax);
 
-    // Crusher, rhythm gate and output
+    // Crusher, rhythm gate and output (engine/Output.cpp)
     void crush(juce::AudioBuffer<float>& buffer, const BlockControls& controls);
     void runOutputLoop(juce::AudioBuffer<float>& buffer, const BlockControls& controls);
     template <bool ramping>

@@ -135,7 +135,7 @@ void DelayReverbProcessor::settleNormalisedValues()
         {
             const float plain = parameters.getRawParameterValue(ranged->paramID)->load();
             const float normalised = ranged->convertTo0to1(plain);
-            if (ranged->getValue() != normalised)
+            if (!juce::exactlyEqual(ranged->getValue(), normalised))
                 ranged->setValueNotifyingHost(normalised);
         }
 }

@@ -177,7 +177,7 @@ TEST(EchoVoice, PitchShifterRaisesEachRepeatByTheInterval)
         EXPECT_GT(toneEnergy(left, first, span, 440.0, rate),
                   20.0 * toneEnergy(left, first, span, 880.0, rate));
 
-        const double other = c.secondEchoFrequency == 880.0 ? 440.0 : 880.0;
+        const double other = juce::exactlyEqual(c.secondEchoFrequency, 880.0) ? 440.0 : 880.0;
         EXPECT_GT(toneEnergy(left, second, span, c.secondEchoFrequency, rate),
                   10.0 * toneEnergy(left, second, span, other, rate))
             << "pitchAmt " << c.pitchAmt;

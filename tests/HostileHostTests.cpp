@@ -82,7 +82,9 @@ TEST(HostileHost, ChannelCountMayChangeBetweenBlocks)
             for (int i = 0; i < buffer.getNumSamples(); ++i)
             {
                 if (ch >= 2)
+                {
                     ASSERT_EQ(buffer.getSample(ch, i), input.getSample(ch, i));
+                }
                 ASSERT_LT(std::abs(buffer.getSample(ch, i)), 8.0f) << block;
             }
     }

@@ -115,7 +115,7 @@ TEST(Robustness, NonFiniteInputSamplesSoundLikeSilence)
                 apply(e, c.after);
             }
         }
-        for (int half = 0; half < 2; ++half)
+        for (size_t half = 0; half < 2; ++half)
         {
             EXPECT_TRUE(allFinite(outputs[half])) << c.name;
             EXPECT_TRUE(sameSamples(outputs[half], outputs[half + 2], c.channels)) << c.name;

@@ -239,6 +239,23 @@ void DelayReverbProcessor::updateDriftAndReverb(const PresetInfo& row, float int
     reverb.setParameters(settings);
 }
 
+// The cloud history always records the plain input, also while frozen.
+inline void DelayReverbProcessor::recordHistory(StereoSample in, bool stereo)
+{
+    cloudBuffer[0][static_cast<size_t>(cloudWritePos)] = in.left;
+    if (stereo)
+        cloudBuffer[1][static_cast<size_t>(cloudWritePos)] = in.right;
+}
+
+// Both lines share one write index per buffer; they move on together.
+inline void DelayReverbProcessor::advanceWritePositions()
+{
+    if (++delayWritePos == delayLength)
+        delayWritePos = 0;
+    if (++cloudWritePos == cloudLength)
+        cloudWritePos = 0;
+}
+
 // The nine smoothed controls of the sample loop advance in this order.
 DelayReverbProcessor::LoopControls DelayReverbProcessor::nextLoopControls()
 {
@@ -277,72 +294,36 @@ void DelayReverbProcessor::runSampleLoop(juce::AudioBuffer<float>& buffer, const
 template <bool ramping>
 void DelayReverbProcessor::runSampleLoop(juce::AudioBuffer<float>& buffer, const BlockControls& c)
 {
+    const bool stereo = c.numChannels >= 2;
     float* left = buffer.getWritePointer(0);
-    float* right = c.numChannels >= 2 ? buffer.getWritePointer(1) : nullptr;
+    float* right = stereo ? buffer.getWritePointer(1) : nullptr;
     const PresetInfo& row = *c.row;
     uint32_t activeGrains = activeGrainMask();
     LoopControls k = nextLoopControls();
     InlineRandom draws{random.getSeed()};
     const bool shiftersInStep = pitchShifters[0].writePos == pitchShifters[1].writePos &&
-                                pitchShifters[0].phase == pitchShifters[1].phase;
+                                juce::exactlyEqual(pitchShifters[0].phase, pitchShifters[1].phase);
 
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
         if (ramping && i > 0)
             k = nextLoopControls();
 
-        // The cloud history always records the plain input.
-        float inL = left[i];
-        float inR = right != nullptr ? right[i] : 0.0f;
-        cloudBuffer[0][static_cast<size_t>(cloudWritePos)] = inL;
-        if (right != nullptr)
-            cloudBuffer[1][static_cast<size_t>(cloudWritePos)] = inR;
+        StereoSample in{left[i], stereo ? right[i] : 0.0f};
+        recordHistory(in, stereo);
+        glitchStep(c, draws, in.left, in.right);
 
-        glitchStep(c, draws, inL, inR);
-
-        float cloudL = 0.0f, cloudR = 0.0f;
-        renderGrains(c.numChannels, activeGrains, cloudL, cloudR);
+        StereoSample cloud;
+        renderGrains(c.numChannels, activeGrains, cloud.left, cloud.right);
         if (row.cloudDensity > 0.0f)
             runSpawnTimer(row, c.sampleRate, draws, activeGrains);
 
-        ShifterTaps tapsL, tapsR;
-        if (k.pitchMix != 0.0f)
-        {
-            tapsL = shifterTaps(pitchShifters[0]);
-            tapsR = shiftersInStep ? tapsL : shifterTaps(pitchShifters[1]);
-        }
-        const auto echoL = processEchoChannel(0, k.delaySamples, k.spread, k.pitchMix, c.pitchStep,
-                                              k.reverse, tapsL);
-        const auto echoR = right != nullptr
-                               ? processEchoChannel(1, k.delaySamples, k.spread, k.pitchMix,
-                                                    c.pitchStep, k.reverse, tapsR)
-                               : EchoTaps{};
+        const auto wet = echoVoiceStep(k, c.pitchStep, stereo, shiftersInStep, in, cloud);
+        left[i] = wet.left;
+        if (stereo)
+            right[i] = wet.right;
 
-        const auto wetOf = [&k](float in, const EchoTaps& echo)
-        {
-            return in * (1.0f - k.echoLevel) +
-                   k.echoLevel * ((1.0f - k.reverse) * echo.tap + k.reverse * echo.revTap);
-        };
-
-        const float fbL = right != nullptr
-                              ? (1.0f - k.bounce) * echoL.echoOut + k.bounce * echoR.echoOut
-                              : echoL.echoOut;
-        delayBuffer[0][static_cast<size_t>(delayWritePos)] =
-            saturate(k.feedback * fbL) + inL * k.inputGain;
-        left[i] = wetOf(inL, echoL) + k.cloudLevel * cloudL;
-
-        if (right != nullptr)
-        {
-            const float fbR = (1.0f - k.bounce) * echoR.echoOut + k.bounce * echoL.echoOut;
-            delayBuffer[1][static_cast<size_t>(delayWritePos)] =
-                saturate(k.feedback * fbR) + inR * k.inputGain;
-            right[i] = wetOf(inR, echoR) + k.cloudLevel * cloudR;
-        }
-
-        if (++delayWritePos == delayLength)
-            delayWritePos = 0;
-        if (++cloudWritePos == cloudLength)
-            cloudWritePos = 0;
+        advanceWritePositions();
     }
     random.setSeed(draws.seed);
 }

@@ -1,3 +1,5 @@
+// The echo voice's per-sample members, inline in the sample loop; only the block
+// frame and EchoVoice.cpp include this.
 #pragma once
 
 #include "PluginProcessor.h"
@@ -116,7 +118,7 @@ inline float DelayReverbProcessor::pitchShift(PitchShifter& shifter,
     shifter.phase = next;
 
     // Unheard, the shifter only keeps recording and sweeping.
-    if (pitchMix == 0.0f)
+    if (juce::exactlyEqual(pitchMix, 0.0f))
         return tap;
 
     const float a = engine::readShifter(shifter.buffer, taps.indexA, taps.fractionA);
@@ -141,7 +143,7 @@ inline float DelayReverbProcessor::reverseTap(size_t channel, float channelDelay
         phase -= window;
 
     // Unheard, the tap only keeps its phase moving.
-    if (reverseMix == 0.0f)
+    if (juce::exactlyEqual(reverseMix, 0.0f))
         return 0.0f;
 
     const float qA = phase;
@@ -164,4 +166,47 @@ inline float DelayReverbProcessor::reverseTap(size_t channel, float channelDelay
     // Half a window apart, the second window is the first one's complement.
     const float windowA = engine::sinSquaredPi(qA / window);
     return windowA * heldSample(qA) + (1.0f - windowA) * heldSample(qB);
+}
+
+// One sample of the echo voice on both channels: each reads its line, filters,
+// gates and pitch-shifts it and takes its reverse tap; then the saturated
+// feedback (crossed over by the bounce) and the new input go back into the
+// lines, and the wet mix of input, echo and cloud comes out.
+inline DelayReverbProcessor::StereoSample
+DelayReverbProcessor::echoVoiceStep(const LoopControls& k, float pitchStep, bool stereo,
+                                    bool shiftersInStep, StereoSample in, StereoSample cloud)
+{
+    engine::ShifterTaps tapsL, tapsR;
+    if (!juce::exactlyEqual(k.pitchMix, 0.0f))
+    {
+        tapsL = engine::shifterTaps(pitchShifters[0]);
+        tapsR = shiftersInStep ? tapsL : engine::shifterTaps(pitchShifters[1]);
+    }
+    const auto echoL =
+        processEchoChannel(0, k.delaySamples, k.spread, k.pitchMix, pitchStep, k.reverse, tapsL);
+    const auto echoR = stereo ? processEchoChannel(1, k.delaySamples, k.spread, k.pitchMix,
+                                                   pitchStep, k.reverse, tapsR)
+                              : EchoTaps{};
+
+    const auto wetOf = [&k](float input, const EchoTaps& echo)
+    {
+        return input * (1.0f - k.echoLevel) +
+               k.echoLevel * ((1.0f - k.reverse) * echo.tap + k.reverse * echo.revTap);
+    };
+
+    StereoSample wet;
+    const float fbL =
+        stereo ? (1.0f - k.bounce) * echoL.echoOut + k.bounce * echoR.echoOut : echoL.echoOut;
+    delayBuffer[0][static_cast<size_t>(delayWritePos)] =
+        engine::saturate(k.feedback * fbL) + in.left * k.inputGain;
+    wet.left = wetOf(in.left, echoL) + k.cloudLevel * cloud.left;
+
+    if (stereo)
+    {
+        const float fbR = (1.0f - k.bounce) * echoR.echoOut + k.bounce * echoL.echoOut;
+        delayBuffer[1][static_cast<size_t>(delayWritePos)] =
+            engine::saturate(k.feedback * fbR) + in.right * k.inputGain;
+        wet.right = wetOf(in.right, echoR) + k.cloudLevel * cloud.right;
+    }
+    return wet;
 }

@@ -1,3 +1,5 @@
+// The glitch step (stutter and gate)'s per-sample members, inline in the sample loop; only the
+// block frame and Glitch.cpp include this.
 #pragma once
 
 #include "PluginProcessor.h"

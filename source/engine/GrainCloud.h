@@ -1,3 +1,5 @@
+// The grain cloud's per-sample members, inline in the sample loop; only the block
+// frame and GrainCloud.cpp include this.
 #pragma once
 
 #include "PluginProcessor.h"

@@ -48,7 +48,7 @@ void DelayReverbProcessor::crush(juce::AudioBuffer<float>& buffer, const BlockCo
 void DelayReverbProcessor::advanceRhythmGain(const BlockControls& c, int sampleIndex)
 {
     // At depth 0 every step opens fully: no need to find the step.
-    if (c.rhythmDepth == 0.0f)
+    if (juce::exactlyEqual(c.rhythmDepth, 0.0f))
     {
         rhythmGain += c.onePole * (1.0f - rhythmGain);
         return;
@@ -151,7 +151,7 @@ void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const
 
         // Without auto-pan the angle is π/4 whatever the phase.
         float gainL = centreGain, gainR = centreGainRight;
-        if (pan != 0.0f)
+        if (!juce::exactlyEqual(pan, 0.0f))
         {
             const float angle = (pan * std::sin(autoPanPhase) + 1.0f) * 0.7853982f;
             gainL = std::cos(angle) * 1.4142135f;

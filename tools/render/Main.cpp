@@ -53,7 +53,7 @@ void printParameters(const DelayReverbProcessor& processor)
                   << parameter->getName(64).paddedRight(' ', 16)
                   << (plain(0.0f) + " to " + plain(1.0f)).paddedRight(' ', 12)
                   << plain(parameter->getDefaultValue())
-                  << (range.interval == 1.0f ? " (whole)" : "") << "\n";
+                  << (juce::exactlyEqual(range.interval, 1.0f) ? " (whole)" : "") << "\n";
     }
 }
 
@@ -116,7 +116,7 @@ double shortest(float value)
 class ProgressBar
 {
 public:
-    explicit ProgressBar(bool shown) : shown(shown) {}
+    explicit ProgressBar(bool visible) : shown(visible) {}
 
     void update(juce::int64 done, juce::int64 expected, double sampleRate)
     {

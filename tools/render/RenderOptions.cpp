@@ -167,7 +167,7 @@ RenderOptions parseOptions(const juce::StringArray& arguments,
         else if (argument == "--block")
         {
             const double size = parseNumber(value(), "--block");
-            if (size != std::floor(size) || size < 1 || size > 65536)
+            if (!juce::exactlyEqual(size, std::floor(size)) || size < 1 || size > 65536)
                 throw UsageError("--block must be a whole number from 1 to 65536");
             options.blockSize = static_cast<int>(size);
         }
