@@ -2,7 +2,9 @@
 // the same input at the same rate and block size, so that whatever else the
 // machine is doing weighs on both sides of the ratio alike. The reverb is
 // part of the effect and its output is fixed, so its cost is the floor.
+#include "ParameterAccess.h"
 #include "PluginProcessor.h"
+#include "TestSignals.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -60,22 +62,6 @@ const std::vector<Case> cases = {
     {"defaults, 64 instances", {}, 48000.0, 512, Input::noise, 64},
 };
 
-void setPlainValue(DelayReverbProcessor& processor, const char* id, float value)
-{
-    auto* p = processor.parameters.getParameter(id);
-    p->setValueNotifyingHost(p->convertTo0to1(value));
-}
-
-juce::AudioBuffer<float> noise(int samples, juce::int64 seed)
-{
-    juce::Random random(seed);
-    juce::AudioBuffer<float> buffer(2, samples);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < samples; ++i)
-            buffer.setSample(ch, i, 0.5f * (random.nextFloat() - 0.5f));
-    return buffer;
-}
-
 double nanoseconds(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double, std::nano>(to - from).count();
@@ -104,7 +90,7 @@ void compareWithReverb(benchmark::State& state, const Case& c)
     juce::AudioBuffer<float> reverbBuffer(2, n);
 
     // Each instance hears its own noise; idle instances hear silence after it.
-    const auto input = noise(n * 64, 1);
+    const auto input = noise(2, n * 64, 1, 0.5f);
     juce::MidiBuffer midi;
     const auto feed = [&](juce::AudioBuffer<float>& buffer, int64_t block)
     {

@@ -83,8 +83,8 @@ DelayReverbEditor::DelayReverbEditor(DelayReverbProcessor& pluginProcessor)
 
     // The attachment was made while the selector was still empty, so the
     // current preset is put on show here.
-    if (auto* preset =
-            dynamic_cast<juce::AudioParameterChoice*>(pluginProcessor.parameters.getParameter("preset")))
+    if (auto* preset = dynamic_cast<juce::AudioParameterChoice*>(
+            pluginProcessor.parameters.getParameter("preset")))
     {
         presetBox.addItemList(preset->choices, 1);
         presetBox.setSelectedItemIndex(

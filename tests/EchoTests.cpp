@@ -187,26 +187,22 @@ TEST(EchoVoice, PitchShifterRaisesEachRepeatByTheInterval)
 TEST(EchoVoice, FreezeCyclesTheLineWithoutTakingNewInput)
 {
     Engine quiet(rate), loud(rate);
-    juce::Random random(21);
-    juce::AudioBuffer<float> noise(2, quiet.samples(0.6));
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < noise.getNumSamples(); ++i)
-            noise.setSample(ch, i, 0.9f * (random.nextFloat() - 0.5f));
+    const auto burst = noise(2, quiet.samples(0.6), 21, 0.9f);
 
     for (auto* e : {&quiet, &loud})
     {
         e->set("glitch", 0).set("preset", 1); // bright shelf: loop gain above 1, tanh bounds it
         e->prepare();
-        e->run(noise);
+        e->run(burst);
         e->set("freeze", 1);
         e->run(silence(2, e->samples(0.05))); // 30 ms fade of the input gain
     }
 
-    auto loudInput = noise;
+    auto loudInput = burst;
     loudInput.applyGain(2.0f);
     for (int pass = 0; pass < 8; ++pass)
     {
-        quiet.run(silence(2, noise.getNumSamples()));
+        quiet.run(silence(2, burst.getNumSamples()));
         loud.run(loudInput);
     }
 

@@ -9,11 +9,8 @@ namespace
 // library's, and returns the largest difference between the two outputs.
 float largestDifferenceFromLibraryMath(const std::vector<std::pair<const char*, float>>& settings)
 {
-    juce::Random random(12);
-    juce::AudioBuffer<float> input(2, 48000 * 6);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < input.getNumSamples(); ++i)
-            input.setSample(ch, i, i < 48000 * 2 ? 0.8f * (random.nextFloat() - 0.5f) : 0.0f);
+    auto input = noise(2, 48000 * 2, 12, 0.8f); // two seconds of noise, four of silence
+    input.setSize(2, 48000 * 6, true, true);
 
     juce::AudioBuffer<float> outputs[2];
     for (const bool library : {false, true})

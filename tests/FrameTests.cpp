@@ -112,14 +112,14 @@ TEST(Frame, LfoPhasesStayWithinOneTurn)
         auto buffer = silence(2, 1 + random.nextInt(4096));
         e.processor.processBlock(buffer, midi);
         ASSERT_GE(e.probe.driftPhase(), 0.0f);
-        ASSERT_LE(e.probe.driftPhase(), 6.2831855f);
+        ASSERT_LE(e.probe.driftPhase(), engine::twoPi);
         ASSERT_GE(e.probe.autoPanPhase(), 0.0f);
-        ASSERT_LE(e.probe.autoPanPhase(), 6.2831855f);
+        ASSERT_LE(e.probe.autoPanPhase(), engine::twoPi);
     }
     e.processor.setPlayHead(nullptr);
 }
 
-TEST(Preparation, BuffersHoldFourSecondsAndRampsHaveTheirLengths)
+TEST(Preparation, BuffersHoldFourSeconds)
 {
     const std::pair<double, int> rates[] = {
         {44100.0, 176400}, {48000.0, 192000}, {96000.0, 384000}};
@@ -132,13 +132,100 @@ TEST(Preparation, BuffersHoldFourSecondsAndRampsHaveTheirLengths)
         EXPECT_EQ(e.probe.delayLine(1).size(), static_cast<size_t>(length));
         EXPECT_EQ(e.probe.cloudHistory(1).size(), static_cast<size_t>(length));
     }
+}
 
-    Engine e(44100.0);
-    e.prepare();
-    EXPECT_FLOAT_EQ(e.probe.initialDelaySamples(), 15435.0f);
-    EXPECT_EQ(e.probe.rampSteps(EngineProbe::feedbackSmoother), 1323);
-    EXPECT_EQ(e.probe.rampSteps(EngineProbe::spreadSmoother), 2205);
-    EXPECT_EQ(e.probe.rampSteps(EngineProbe::delaySmoother), 4410);
+namespace
+{
+// The echo line alone with no feedback, fed a slow ramp: each output sample
+// then tells how far back the line was read for it (in samples, up to the
+// tone filter's small constant delay), channel by channel.
+struct DelayProbe
+{
+    Engine e{44100.0};
+    static constexpr float slope = 1e-5f;
+
+    DelayProbe()
+    {
+        e.set("preset", 4).set("intensity", 1).set("echoAmt", 1).set("feedbackAmt", 0);
+        e.set("pitchAmt", 0).set("reverbAmt", 0).set("cloudAmt", 0).set("glitch", 0);
+        e.prepare();
+    }
+
+    // Runs from sample `from` for `count` samples; returns the delay seen per sample.
+    std::vector<float> run(int from, int count, int channel)
+    {
+        juce::AudioBuffer<float> ramp(2, count);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < count; ++i)
+                ramp.setSample(ch, i, slope * static_cast<float>(from + i));
+        const auto out = e.run(ramp);
+
+        // The reverb passes the wet signal at 2 x (1 - 0.3 x intensity); the
+        // wet signal is half input, half echo.
+        std::vector<float> delays;
+        for (int i = 0; i < count; ++i)
+        {
+            const float wet = out.getSample(channel, i) / 1.4f;
+            const float echo = (wet - 0.5f * ramp.getSample(channel, i)) / 0.5f;
+            delays.push_back(static_cast<float>(from + i) - echo / slope);
+        }
+        return delays;
+    }
+};
+
+// How many samples a glide from one steady value to another takes.
+int glideLength(const std::vector<float>& values)
+{
+    const float first = values.front(), last = values.back();
+    const float margin = 0.02f * std::abs(last - first);
+    int start = 0, end = 0;
+    for (int i = 0; i < static_cast<int>(values.size()); ++i)
+    {
+        if (start == 0 && std::abs(values[static_cast<size_t>(i)] - first) > margin)
+            start = i;
+        if (std::abs(values[static_cast<size_t>(i)] - last) > margin)
+            end = i + 1;
+    }
+    // The margins cut 2 % off each end of a straight glide.
+    return juce::roundToInt((end - start) / 0.96f);
+}
+} // namespace
+
+// The smoothed controls glide for their specified times: 30 ms for the mix,
+// 50 ms for the spread, 100 ms for the echo time, measured on the output.
+TEST(Preparation, ControlsGlideForTheirRampTimes)
+{
+    {
+        // Intensity 0 leaves the wet signal twice the input (the reverb's dry
+        // level), so mix moves a steady input from 0.25 to 0.5.
+        Engine e(44100.0, 1);
+        e.set("intensity", 0).set("glitch", 0).set("mix", 0);
+        e.prepare();
+        juce::AudioBuffer<float> steady(1, 4410);
+        juce::FloatVectorOperations::fill(steady.getWritePointer(0), 0.25f, 4410);
+        e.run(steady);
+        e.set("mix", 1);
+        const auto out = e.run(steady);
+        int reached = 0;
+        while (out.getSample(0, reached) < 0.5f)
+            ++reached;
+        EXPECT_EQ(reached + 1, 1323);
+    }
+
+    DelayProbe probe;
+    const float initial = probe.run(0, 66150, 0).back();
+    // Velvet Cave's 380 ms, plus the low-pass tone filter's delay of some 11 samples.
+    EXPECT_NEAR(initial, 0.38f * 44100.0f + 11.0f, 2.0f);
+
+    probe.e.set("stereo", 1).set("spread", 1); // the right channel's echo 30 % later
+    const auto right = probe.run(66150, 8820, 1);
+    EXPECT_NEAR(right.back() - initial, 0.3f * 0.38f * 44100.0f, 4.0f);
+    EXPECT_NEAR(glideLength(right), 2205, 8);
+
+    probe.e.set("tempoSync", 1).set("division", 3); // a quarter note at 120 BPM: 500 ms
+    const auto left = probe.run(66150 + 8820, 8820, 0);
+    EXPECT_NEAR(left.back(), 0.5f * 44100.0f + (initial - 0.38f * 44100.0f), 4.0f);
+    EXPECT_NEAR(glideLength(left), 4410, 8);
 }
 
 TEST(Preparation, PreparingTwiceLeavesTheSameSilentStateAsOnce)

@@ -46,3 +46,182 @@ TEST(Output, StereoAtZeroSwitchesSpreadBounceAndAutoPanOff)
         for (int i = 0; i < input.getNumSamples(); ++i)
             ASSERT_EQ(a.getSample(ch, i), b.getSample(ch, i));
 }
+
+namespace
+{
+// The effect reduced to its crusher: Intensity 0 leaves the wet signal the
+// input (the reverb then passes it at twice its dry level of 1), no stutter,
+// mono, all wet.
+juce::AudioBuffer<float> crushed(const juce::AudioBuffer<float>& input, float glitch, float crush)
+{
+    Engine e(48000.0, 1);
+    e.set("intensity", 0).set("glitch", glitch).set("crushAmt", crush).set("stutterAmt", 0);
+    e.prepare();
+    return e.run(input);
+}
+
+float quantised(float x, float levels)
+{
+    return engine::roundHalfAway(x * levels) / levels;
+}
+} // namespace
+
+// Noise through the crusher, and the output read back: which resolution and
+// which hold length explain every sample, and how much of the crushed signal
+// is mixed in. Glitch sets the bits (16 down to 5) and the hold (1 to 11
+// samples); Glitch and Crush the amount (at most 80 %).
+TEST(Crusher, LevelsHoldAndAmountFollowGlitchAndCrush)
+{
+    struct Case
+    {
+        float glitch, crush;
+        float levels;
+        int hold;
+        float amount;
+    };
+    const Case cases[] = {{0.3f, 1.0f, 8192.0f, 4, 0.24f},
+                          {1.0f, 1.0f, 32.0f, 11, 0.8f},
+                          {0.5f, 0.5f, 1024.0f, 6, 0.2f},
+                          {0.05f, 0.5f, 32768.0f, 1, 0.02f}};
+    const auto input = noise(1, 48000, 8);
+    const int settled = 4800; // past the reverb's 10 ms glide to its settings
+
+    for (const auto& c : cases)
+    {
+        const auto out = crushed(input, c.glitch, c.crush);
+        const auto wetAt = [&input](int i) { return 2.0f * input.getSample(0, i); };
+        const auto movedAt = [&](int i) { return out.getSample(0, i) - wetAt(i); };
+
+        // The resolution, hold and hold phase that explain every sample: the
+        // output lies on the line from the wet signal towards the value held
+        // at the start of its hold.
+        struct Explanation
+        {
+            float levels;
+            int hold, phase;
+        };
+        std::vector<Explanation> explanations;
+        for (float levels = 16.0f; levels <= 65536.0f; levels *= 2.0f)
+            for (int hold = 1; hold <= 12; ++hold)
+                for (int phase = 0; phase < hold; ++phase)
+                {
+                    bool all = true;
+                    for (int i = settled + hold; all && i < input.getNumSamples(); ++i)
+                    {
+                        const int start = i - ((i - phase) % hold);
+                        const float towards = quantised(wetAt(start), levels) - wetAt(i);
+                        const float moved = movedAt(i);
+                        // moved = amount x towards, for one amount in 0..1
+                        all = std::abs(moved) <= std::abs(towards) + 1e-6f &&
+                              moved * towards >= -1e-12f &&
+                              (std::abs(towards) < 1e-4f ||
+                               std::abs(moved / towards - c.amount) < 0.05f);
+                    }
+                    if (all)
+                        explanations.push_back({levels, hold, phase});
+                }
+        ASSERT_EQ(explanations.size(), 1u) << c.glitch;
+        const auto found = explanations[0];
+        EXPECT_EQ(found.levels, c.levels) << c.glitch;
+        EXPECT_EQ(found.hold, c.hold) << c.glitch;
+
+        double amountSum = 0.0;
+        int amountCount = 0;
+        for (int i = settled + found.hold; i < input.getNumSamples(); ++i)
+        {
+            const int start = i - ((i - found.phase) % found.hold);
+            const float towards = quantised(wetAt(start), found.levels) - wetAt(i);
+            if (std::abs(towards) > 0.1f / found.levels)
+            {
+                amountSum += movedAt(i) / towards;
+                ++amountCount;
+            }
+        }
+        ASSERT_GT(amountCount, 1000) << c.glitch;
+        EXPECT_NEAR(amountSum / amountCount, c.amount, 1e-3) << c.glitch;
+    }
+
+    // Crush at 0 leaves the wet signal untouched.
+    const auto untouched = crushed(input, 1.0f, 0.0f);
+    for (int i = settled; i < input.getNumSamples(); ++i)
+        ASSERT_EQ(untouched.getSample(0, i), 2.0f * input.getSample(0, i)) << i;
+}
+
+TEST(Crusher, HoldPatternRunsOnAcrossBlocks)
+{
+    // Without drift the result cannot depend on how the host cuts the blocks,
+    // unless the crusher restarted its hold at each block.
+    const auto input = noise(2, 44100, 8);
+    juce::AudioBuffer<float> outputs[2];
+    const int blockSizes[] = {37, 4096};
+    for (int k = 0; k < 2; ++k)
+    {
+        Engine e(44100.0);
+        e.set("glitch", 1)
+            .set("crushAmt", 1)
+            .set("stutterAmt", 0)
+            .set("gateAmt", 0)
+            .set("driftAmt", 0);
+        e.prepare();
+        outputs[k] = e.run(input, blockSizes[k]);
+    }
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            ASSERT_NEAR(outputs[0].getSample(ch, i), outputs[1].getSample(ch, i), 1e-5f) << i;
+}
+
+TEST(RhythmGate, PumpOpensTheFirstSixteenthOfEveryBeat)
+{
+    Engine e(48000.0);
+    e.set("rhythmDepth", 1).set("rhythmPattern", 0);
+    TestPlayHead head;
+    head.bpm = 120.0;
+    e.processor.setPlayHead(&head);
+    e.prepare();
+    juce::MidiBuffer midi;
+    const int block = 48; // 1 ms
+    for (int n = 0; n < 48000 * 3; n += block)
+    {
+        head.ppq = n / 24000.0;
+        auto buffer = silence(2, block);
+        e.processor.processBlock(buffer, midi);
+        const double beatFraction = std::fmod((n + block) / 24000.0, 1.0);
+        if (beatFraction > 0.05 && beatFraction < 0.24)
+        {
+            ASSERT_GT(e.probe.rhythmGain(), 0.98f) << n;
+        }
+        if (beatFraction > 0.3 && beatFraction < 0.99)
+        {
+            ASSERT_LT(e.probe.rhythmGain(), 0.02f) << n;
+        }
+    }
+    e.processor.setPlayHead(nullptr);
+}
+
+TEST(RhythmGate, StepsWrapAroundTheBarAndDepthZeroStaysOpen)
+{
+    struct Case
+    {
+        double ppq;
+        float depth;
+        bool open;
+    };
+    for (const auto& c : {Case{-0.25, 1.0f, false}, Case{4.0, 1.0f, true}, Case{-0.25, 0.0f, true}})
+    {
+        Engine e(48000.0);
+        e.set("rhythmDepth", c.depth).set("rhythmPattern", 0).set("mix", 0.5f);
+        TestPlayHead head;
+        head.bpm = 120.0;
+        head.ppq = c.ppq;
+        e.processor.setPlayHead(&head);
+        e.prepare();
+        auto input = noise(2, 2000, 9);
+        const auto out = e.run(input, 2000);
+        EXPECT_NEAR(e.probe.rhythmGain(), c.open ? 1.0f : 0.0f, 1e-3f) << c.ppq;
+        if (!c.open) // the wet half is gated away; the dry half stays
+        {
+            EXPECT_NEAR(out.getSample(0, 1999), 0.5f * input.getSample(0, 1999), 1e-5f);
+        }
+        e.processor.setPlayHead(nullptr);
+    }
+}

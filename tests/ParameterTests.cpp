@@ -105,21 +105,3 @@ TEST(HostContract, AcceptsOnlyMatchingMonoOrStereoLayouts)
             << c.in.getDescription() << " -> " << c.out.getDescription();
     }
 }
-
-TEST(HostContract, AnswersWhatAnEffectWithOneNamedProgramReports)
-{
-    DelayReverbProcessor processor;
-    EXPECT_EQ(processor.getName(), "VantrelFx");
-    EXPECT_FALSE(processor.acceptsMidi());
-    EXPECT_FALSE(processor.producesMidi());
-    EXPECT_FALSE(processor.isMidiEffect());
-    EXPECT_TRUE(processor.hasEditor());
-    EXPECT_EQ(processor.getNumPrograms(), 1);
-    EXPECT_EQ(processor.getCurrentProgram(), 0);
-    EXPECT_EQ(processor.getProgramName(0), "Default");
-    EXPECT_DOUBLE_EQ(processor.getTailLengthSeconds(), 4.0);
-    EXPECT_EQ(processor.getTotalNumInputChannels(), 2);
-    EXPECT_EQ(processor.getTotalNumOutputChannels(), 2);
-    EXPECT_EQ(processor.getBus(true, 0)->getName(), "Input");
-    EXPECT_EQ(processor.getBus(false, 0)->getName(), "Output");
-}

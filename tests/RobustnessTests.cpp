@@ -182,7 +182,7 @@ TEST(Robustness, ExtremeHostTempoAndPositionKeepTheOutputFinite)
             e.processor.processBlock(buffer, midi);
             ASSERT_TRUE(allFinite(buffer)) << bpm << " BPM, block " << block;
             ASSERT_GE(e.probe.driftPhase(), 0.0f);
-            ASSERT_LE(e.probe.driftPhase(), 6.2831855f);
+            ASSERT_LE(e.probe.driftPhase(), engine::twoPi);
             ASSERT_TRUE(std::isfinite(e.probe.beatPosition()));
         }
         e.processor.setPlayHead(nullptr);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "EngineProbe.h"
+#include "TestSignals.h"
+#include "engine/EngineMath.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +75,23 @@ struct Engine
     }
 };
 
+// Runs one sample at a time, calling watch after each; returns the output.
+template <typename Watch>
+juce::AudioBuffer<float> runWatching(Engine& e, const juce::AudioBuffer<float>& input,
+                                     Watch&& watch)
+{
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> output(input);
+    for (int i = 0; i < output.getNumSamples(); ++i)
+    {
+        juce::AudioBuffer<float> one(output.getArrayOfWritePointers(), output.getNumChannels(), i,
+                                     1);
+        e.processor.processBlock(one, midi);
+        watch(i);
+    }
+    return output;
+}
+
 // The effect reduced to its echo line: no reverb, cloud, glitch, pitch or reverse.
 inline void makeDryEcho(Engine& e)
 {
@@ -83,17 +102,6 @@ inline juce::AudioBuffer<float> silence(int channels, int samples)
 {
     juce::AudioBuffer<float> buffer(channels, samples);
     buffer.clear();
-    return buffer;
-}
-
-// Uniform noise of ±0.5, the same for the same seed.
-inline juce::AudioBuffer<float> noise(int channels, int samples, juce::int64 seed)
-{
-    juce::Random random(seed);
-    juce::AudioBuffer<float> buffer(channels, samples);
-    for (int ch = 0; ch < channels; ++ch)
-        for (int i = 0; i < samples; ++i)
-            buffer.setSample(ch, i, random.nextFloat() - 0.5f);
     return buffer;
 }
 

@@ -7,6 +7,7 @@
 // draws them in memory and compares them with those in the folder instead,
 // exiting with 1 when any is missing or differs (stale).
 #include "Palette.h"
+#include "ParameterAccess.h"
 #include "PluginProcessor.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -28,10 +29,7 @@ juce::AudioBuffer<float> process(const juce::AudioBuffer<float>& input, const Se
 {
     DelayReverbProcessor processor;
     for (const auto& [id, value] : settings)
-    {
-        auto* parameter = processor.parameters.getParameter(id);
-        parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
-    }
+        setPlainValue(processor, id, value);
     processor.setRandomSeed(seed);
     processor.prepareToPlay(rate, 512);
     juce::AudioBuffer<float> output(input);
@@ -229,8 +227,8 @@ juce::Image voicingPicture(int index)
 
     auto image = newPicture(900, 300);
     juce::Graphics g(image);
-    const auto label = juce::String(index) + "  " + juce::String(voicing.name).toUpperCase() +
-                       (voicing.dark ? " (DARK)" : " (BRIGHT)");
+    DelayReverbProcessor processor;
+    const auto label = juce::String(index) + "  " + voicingNames(processor)[index].toUpperCase();
     drawCaption(g, label, {12.0f, 6.0f, 600.0f, 26.0f}, ui::phosphorColour, 17.0f);
     drawCaption(g, juce::String(juce::roundToInt(voicing.delayMs)) + " ms echo",
                 {600.0f, 6.0f, 288.0f, 26.0f}, ui::accentColour, 13.0f,

@@ -3,6 +3,7 @@
 // units, and saves a snapshot of the window: at 100 % unless --zoom says
 // otherwise (the user's own zoom setting is not consulted), and with --menu
 // the context menu drawn open over it, as the editor's look-and-feel draws it.
+#include "ParameterAccess.h"
 #include "PluginEditor.h"
 
 #include <juce_events/juce_events.h>
@@ -87,15 +88,14 @@ int main(int argc, char* argv[])
             zoom = juce::String(argv[++i]).getFloatValue();
             continue;
         }
-        auto* parameter =
-            processor.parameters.getParameter(setting.upToFirstOccurrenceOf("=", false, false));
-        if (parameter == nullptr)
+        const auto id = setting.upToFirstOccurrenceOf("=", false, false);
+        if (processor.parameters.getParameter(id) == nullptr)
         {
             std::cerr << "VantrelFxRenderEditor: unknown parameter in " << setting << std::endl;
             return 2;
         }
-        const float value = setting.fromFirstOccurrenceOf("=", false, false).getFloatValue();
-        parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
+        setPlainValue(processor, id,
+                      setting.fromFirstOccurrenceOf("=", false, false).getFloatValue());
     }
 
     DelayReverbEditor editor(processor);

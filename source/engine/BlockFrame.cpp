@@ -208,7 +208,7 @@ void DelayReverbProcessor::updateDriftAndReverb(const PresetInfo& row, float int
                                                 float reverbAmt, bool tempoSync, double bpm,
                                                 int numSamples)
 {
-    const float rate = tempoSync ? static_cast<float>(bpm / 60.0 * 0.125) * twoPi : 0.31415927f;
+    const float rate = tempoSync ? static_cast<float>(bpm / 60.0 * 0.125) * twoPi : driftRate;
     const float advance =
         rate * static_cast<float>(numSamples) / static_cast<float>(currentSampleRate);
     if (advance <= driftTurnsBySubtraction * twoPi)

@@ -9,8 +9,16 @@
 // Small numeric rules shared by the engine's stages.
 namespace engine
 {
+// The engine's constants, each the float nearest to its value.
 constexpr float pi = 3.1415927f;
 constexpr float twoPi = 6.2831855f;
+constexpr float halfPi = 1.5707964f;
+constexpr float quarterPi = 0.7853982f;
+constexpr float sqrtTwo = 1.4142135f;
+// The LFOs' rates in radians per second: auto-pan once every 5 s, the drift
+// once every 20 s without tempo sync.
+constexpr float autoPanRate = 1.2566371f; // 0.4π
+constexpr float driftRate = 0.31415927f;  // 0.1π
 
 inline float clamp01(float x)
 {
@@ -65,8 +73,9 @@ struct InlineRandom
     }
 };
 
-// Tests set this to evaluate the windows and the saturation with the C
-// library, to measure how far the fast forms below move the output.
+// Test-only: the plug-in never sets it. Tests set it to evaluate the windows
+// and the saturation with the C library, to measure how far the fast forms
+// below move the output.
 inline bool useLibraryMath = false;
 
 // sin²(πx), the crossfade and grain window. Over 0..1, where every window

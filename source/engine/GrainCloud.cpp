@@ -30,7 +30,7 @@ void DelayReverbProcessor::spawnGrain(const PresetInfo& preset, engine::InlineRa
     if (start < 0.0f)
         start += static_cast<float>(cloudLength);
 
-    const float theta = draws.nextFloat() * 1.5707964f;
+    const float theta = draws.nextFloat() * halfPi;
 
     slot->active = true;
     slot->readPosition = start;

@@ -83,9 +83,9 @@ void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const
     const float* dryR = stereo ? dryBuffer.getReadPointer(1) : nullptr;
     float* wetL = buffer.getWritePointer(0);
     float* wetR = stereo ? buffer.getWritePointer(1) : nullptr;
-    const float panStep = 1.2566371f / c.sampleRate;
-    const float centreGain = std::cos(0.7853982f) * 1.4142135f;
-    const float centreGainRight = std::sin(0.7853982f) * 1.4142135f;
+    const float panStep = autoPanRate / c.sampleRate;
+    const float centreGain = std::cos(quarterPi) * sqrtTwo;
+    const float centreGainRight = std::sin(quarterPi) * sqrtTwo;
 
     float mix = smoothedMix.getNextValue();
     float width = smoothedWidth.getNextValue();
@@ -153,9 +153,9 @@ void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const
         float gainL = centreGain, gainR = centreGainRight;
         if (!juce::exactlyEqual(pan, 0.0f))
         {
-            const float angle = (pan * std::sin(autoPanPhase) + 1.0f) * 0.7853982f;
-            gainL = std::cos(angle) * 1.4142135f;
-            gainR = std::sin(angle) * 1.4142135f;
+            const float angle = (pan * std::sin(autoPanPhase) + 1.0f) * quarterPi;
+            gainL = std::cos(angle) * sqrtTwo;
+            gainR = std::sin(angle) * sqrtTwo;
         }
         wetL[i] = (mid + side) * gainL;
         wetR[i] = (mid - side) * gainR;

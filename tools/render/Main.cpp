@@ -4,6 +4,7 @@
 #include "Render.h"
 #include "RenderOptions.h"
 
+#include "ParameterAccess.h"
 #include "PluginProcessor.h"
 #include "presets/UserPresets.h"
 
@@ -24,14 +25,11 @@ extern "C" void onInterrupt(int)
     interrupted = true;
 }
 
-void printPresets()
+void printPresets(const DelayReverbProcessor& processor)
 {
-    for (int index = 0; index < 16; ++index)
-    {
-        const auto& voicing = DelayReverbProcessor::presets[index];
-        std::cout << juce::String(index).paddedLeft(' ', 2) << "  " << voicing.name
-                  << (voicing.dark ? " (Dark)" : " (Bright)") << "\n";
-    }
+    const auto& names = voicingNames(processor);
+    for (int index = 0; index < names.size(); ++index)
+        std::cout << juce::String(index).paddedLeft(' ', 2) << "  " << names[index] << "\n";
 }
 
 void printParameters(const DelayReverbProcessor& processor)
@@ -95,12 +93,6 @@ std::unique_ptr<juce::AudioFormatReader> openInput(const juce::File& file)
     if (reader->lengthInSamples <= 0)
         throw render::UsageError(name + ": holds no audio");
     return reader;
-}
-
-void setPlainValue(DelayReverbProcessor& processor, const juce::String& id, float value)
-{
-    auto* parameter = processor.parameters.getParameter(id);
-    parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
 }
 
 // A float as the double with its shortest decimal form, so that the summary
@@ -196,7 +188,7 @@ int run(const juce::StringArray& arguments)
     if (options.listPresets || options.listParameters)
     {
         if (options.listPresets)
-            printPresets();
+            printPresets(processor);
         if (options.listParameters)
             printParameters(processor);
         return 0;

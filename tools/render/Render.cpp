@@ -1,5 +1,6 @@
 #include "Render.h"
 
+#include "ParameterAccess.h"
 #include "PluginProcessor.h"
 
 #include <cmath>
@@ -125,8 +126,7 @@ RenderResult Render::run(const std::function<void(juce::AudioBuffer<float>&, int
         while (nextChange < automation.size() && automation[nextChange].sample <= position)
         {
             const auto& change = automation[nextChange++];
-            auto* parameter = processor.parameters.getParameter(change.id);
-            parameter->setValueNotifyingHost(parameter->convertTo0to1(change.value));
+            setPlainValue(processor, change.id, change.value);
         }
 
         auto n = static_cast<juce::int64>(blockSize);

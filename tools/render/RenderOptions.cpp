@@ -1,5 +1,6 @@
 #include "RenderOptions.h"
 
+#include "ParameterAccess.h"
 #include "PluginProcessor.h"
 
 #include <algorithm>
@@ -75,19 +76,17 @@ ParameterChange parseSetting(const DelayReverbProcessor& processor, const juce::
 }
 } // namespace
 
-std::optional<int> findVoicing(const juce::String& text)
+std::optional<int> findVoicing(const juce::StringArray& names, const juce::String& text)
 {
     if (text.trim().containsOnly("0123456789") && text.trim().isNotEmpty())
     {
         const int index = text.trim().getIntValue();
-        return index >= 0 && index < 16 ? std::optional<int>(index) : std::nullopt;
+        return index < names.size() ? std::optional<int>(index) : std::nullopt;
     }
-    for (int index = 0; index < 16; ++index)
+    for (int index = 0; index < names.size(); ++index)
     {
-        const auto& voicing = DelayReverbProcessor::presets[index];
-        const juce::String name(voicing.name);
-        const auto withTone = name + (voicing.dark ? " (Dark)" : " (Bright)");
-        if (squashed(text) == squashed(name) || squashed(text) == squashed(withTone))
+        const auto withoutTone = names[index].upToLastOccurrenceOf(" (", false, false);
+        if (squashed(text) == squashed(names[index]) || squashed(text) == squashed(withoutTone))
             return index;
     }
     return std::nullopt;
@@ -129,16 +128,11 @@ RenderOptions parseOptions(const juce::StringArray& arguments,
         if (argument == "--preset")
         {
             const auto name = value();
-            options.preset = findVoicing(name);
+            options.preset = findVoicing(voicingNames(processor), name);
             if (!options.preset)
-            {
-                juce::StringArray names;
-                for (const auto& voicing : DelayReverbProcessor::presets)
-                    names.add(voicing.name);
-                throw UsageError(
-                    "unknown voicing '" + name.toStdString() +
-                    "'; the voicings are 0-15: " + names.joinIntoString(", ").toStdString());
-            }
+                throw UsageError("unknown voicing '" + name.toStdString() +
+                                 "'; the voicings are 0-15: " +
+                                 voicingNames(processor).joinIntoString(", ").toStdString());
         }
         else if (argument == "--set")
             options.settings.push_back(parseSetting(processor, value()));

@@ -53,7 +53,7 @@ RenderOptions parseOptions(const juce::StringArray& arguments,
 
 // A voicing by number 0–15 or by name, case and spaces ignored, with or
 // without its tone ("glass ping", "Glass Ping (Bright)").
-std::optional<int> findVoicing(const juce::String& text);
+std::optional<int> findVoicing(const juce::StringArray& names, const juce::String& text);
 
 // Plain parameter values as the user writes them: a finite number within the
 // parameter's range.

@@ -1,0 +1,170 @@
+// The grain cloud: spawn gaps, grain lengths and reach, pool and wrap, pan gains.
+#include "TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+TEST(GrainCloud, SpawnsAtTheDensitysGapsWithBoundedEqualPowerGrains)
+{
+    struct Case
+    {
+        int preset;
+        float grainSize;
+        int shortestGap, longestGap;       // samples at 44100 Hz
+        float shortestGrain, longestGrain; // seconds, before the history limit
+    };
+    const Case cases[] = {
+        {3, 0.0f, 1764, 11025, 0.02f, 0.1f},  // Prism Flood: density 1, intervals 0 to +11
+        {13, 1.0f, 1960, 12250, 0.15f, 0.6f}, // Solar Flare: density 0.9, intervals up to +36
+    };
+    const float sr = 44100.0f;
+
+    for (const auto& c : cases)
+    {
+        Engine e(44100.0);
+        e.set("preset", static_cast<float>(c.preset)).set("grainSize", c.grainSize);
+        e.prepare();
+        int previous = 0, spawns = 0, measured = 0, limitedGrains = 0;
+
+        // Each grain followed from its spawn: where it starts, how long it
+        // sounds and how far it reads.
+        struct Life
+        {
+            bool active = false;
+            float back = 0.0f, start = 0.0f, rate = 1.0f;
+            int samples = 0;
+        };
+        std::array<Life, 16> lives{};
+
+        runWatching(e, noise(2, e.samples(20.0), 1),
+                    [&](int)
+                    {
+                        const int countdown = e.probe.samplesToNextGrain();
+                        if (countdown > previous)
+                        {
+                            ++spawns;
+                            EXPECT_GE(countdown, c.shortestGap) << c.preset;
+                            EXPECT_LE(countdown, c.longestGap) << c.preset;
+                        }
+                        previous = countdown;
+
+                        for (size_t slot = 0; slot < 16; ++slot)
+                        {
+                            const auto& grain = e.probe.grains()[slot];
+                            auto& life = lives[slot];
+                            if (grain.active && !life.active)
+                            {
+                                // Spawned during the sample just run, before the
+                                // write index moved on: how far back it starts.
+                                life = {true, 0.0f, grain.readPosition, grain.rate, 1};
+                                life.back = static_cast<float>(e.probe.cloudWritePos() - 1) -
+                                            grain.readPosition;
+                                if (life.back < 0.0f)
+                                    life.back += static_cast<float>(e.probe.cloudLength());
+                                EXPECT_GE(life.back, 0.5f * sr - 1.0f);
+                                EXPECT_LE(life.back, 1.5f * sr + 1.0f);
+                                EXPECT_NEAR(grain.gainLeft * grain.gainLeft +
+                                                grain.gainRight * grain.gainRight,
+                                            1.0f, 1e-6f);
+                            }
+                            else if (grain.active)
+                                ++life.samples;
+                            else if (life.active)
+                            {
+                                // It has finished: it sounded for life.samples and
+                                // never reached what was recorded after it started.
+                                life.active = false;
+                                ++measured;
+                                const float length = static_cast<float>(life.samples);
+                                EXPECT_LE(length, c.longestGrain * sr + 1.0f) << c.preset;
+                                EXPECT_LT(length * life.rate, life.back) << c.preset;
+                                if (length >= c.shortestGrain * sr - 1.0f)
+                                    continue;
+                                // Only a grain reading fast from close behind is cut short.
+                                EXPECT_GT(c.shortestGrain * sr * life.rate, 0.9f * life.back)
+                                    << c.preset;
+                                ++limitedGrains;
+                            }
+                        }
+                    });
+        EXPECT_GT(spawns, 50) << c.preset;
+        EXPECT_GT(measured, 50) << c.preset;
+        if (c.preset == 13) // the +36 grains are cut short by the history limit
+        {
+            EXPECT_GT(limitedGrains, 0);
+        }
+    }
+}
+
+TEST(GrainCloud, VoicingsWithoutDensityNeverSpawn)
+{
+    Engine e(44100.0);
+    e.set("preset", 1).set("cloudAmt", 1); // Glass Ping
+    e.prepare();
+    e.run(noise(2, e.samples(3.0), 2));
+    for (const auto& grain : e.probe.grains())
+        EXPECT_FALSE(grain.active);
+}
+
+TEST(GrainCloud, FullPoolDropsTheSpawnAndGrainsWrapAtTheHistoryEnd)
+{
+    Engine e(44100.0);
+    e.set("preset", 3);
+    e.prepare();
+    for (auto& grain : e.probe.grains())
+        grain = Grain{true, 100.0f, 1.0f, 0.0f, 1e-6f, 0.5f, 0.5f};
+    e.probe.grains()[5].readPosition = static_cast<float>(e.probe.cloudLength()) - 0.5f;
+    e.probe.samplesToNextGrain() = 1;
+
+    e.run(silence(2, 1), 1);
+    for (size_t slot = 0; slot < 16; ++slot)
+        EXPECT_FLOAT_EQ(e.probe.grains()[slot].readPosition, slot == 5 ? 0.5f : 101.0f) << slot;
+    EXPECT_GT(e.probe.samplesToNextGrain(), 0); // the next gap was drawn all the same
+}
+
+// One grain at the top of its window over a constant history: mono hears it
+// at the fixed gain of 0.7, stereo at its own pan gains.
+TEST(GrainCloud, MonoUsesTheFixedGainAndStereoThePanGains)
+{
+    struct Case
+    {
+        int channels;
+        float expectedGrain; // the grain's share of channel 0 before the output stage
+    };
+    for (const auto& c : {Case{1, 0.7f * 0.5f}, Case{2, 0.6f * 0.5f}})
+    {
+        Engine e(44100.0, c.channels);
+        // Glass Ping never spawns; no echo, reverb, glitch or rhythm in the way.
+        e.set("preset", 1)
+            .set("intensity", 1)
+            .set("cloudAmt", 1)
+            .set("echoAmt", 0)
+            .set("reverbAmt", 0);
+        e.set("glitch", 0).set("width", 1).set("stereo", 0);
+        e.prepare();
+        juce::AudioBuffer<float> dc(c.channels, e.samples(2.0));
+        for (int ch = 0; ch < c.channels; ++ch)
+            juce::FloatVectorOperations::fill(dc.getWritePointer(ch), 0.5f, dc.getNumSamples());
+        e.run(dc);
+
+        auto& grain = e.probe.grains()[0];
+        grain = Grain{
+            true, static_cast<float>(e.probe.cloudWritePos() - 20000), 1.0f, 0.5f, 1e-6f, 0.6f,
+            0.8f};
+        const auto out = e.run(silence(c.channels, 1), 1);
+
+        // The reverb passes its input at twice its dry level, 1 - 0.3 x intensity.
+        const float reverbDry = 2.0f * 0.7f;
+        const float cloudLevel = 0.8f;
+        EXPECT_NEAR(out.getSample(0, 0), reverbDry * cloudLevel * c.expectedGrain, 1e-4f)
+            << c.channels;
+        if (c.channels == 2)
+        {
+            EXPECT_NEAR(out.getSample(1, 0), reverbDry * cloudLevel * 0.8f * 0.5f, 1e-4f);
+        }
+        else
+        {
+            for (float x : e.probe.cloudHistory(1))
+                ASSERT_EQ(x, 0.0f);
+        }
+    }
+}
