@@ -21,9 +21,7 @@ TEST(RealTime, ProcessBlockNeverAllocatesAfterTheFirstBlockOfASize)
             e.probe.setRaw("preset", static_cast<float>(block % 16));
             e.probe.setRaw("freeze", static_cast<float>(block / 50 % 2));
             e.probe.setRaw("tempoSync", static_cast<float>(block / 30 % 2));
-            for (int ch = 0; ch < channels; ++ch)
-                for (int i = 0; i < buffer.getNumSamples(); ++i)
-                    buffer.setSample(ch, i, random.nextFloat() - 0.5f);
+            buffer.makeCopyOf(noise(channels, 1024, block), true);
 
             juce::AudioBuffer<float> smaller(buffer.getArrayOfWritePointers(), channels, 0,
                                              1 + random.nextInt(1024));
