@@ -6,6 +6,7 @@
 //   VantrelFxStateFuzz [--runs N] [--seed S] [--first I]
 
 #include "PluginProcessor.h"
+#include "StateFrames.h"
 
 #include <juce_events/juce_events.h>
 
@@ -15,16 +16,6 @@
 
 namespace
 {
-juce::MemoryBlock frame(const juce::String& text)
-{
-    juce::MemoryBlock block;
-    const auto length = static_cast<uint32_t>(text.getNumBytesAsUTF8());
-    block.append("VC2!", 4);
-    block.append(&length, 4);
-    block.append(text.toRawUTF8(), length + 1);
-    return block;
-}
-
 juce::String textOf(const juce::MemoryBlock& block)
 {
     return block.getSize() > 8
@@ -91,15 +82,15 @@ struct Mutator
             const auto a = textOf(block);
             const auto b =
                 textOf(valid[static_cast<size_t>(random.nextInt(static_cast<int>(valid.size())))]);
-            return frame(a.substring(0, random.nextInt(a.length() + 1)) +
-                         b.substring(random.nextInt(b.length() + 1)));
+            return rawFrame(a.substring(0, random.nextInt(a.length() + 1)) +
+                            b.substring(random.nextInt(b.length() + 1)));
         }
         case 3: // values that are no ordinary numbers
         {
             juce::String xml("<PARAMETERS>");
             for (int n = random.nextInt(30); --n >= 0;)
                 xml << param();
-            return frame(xml + "</PARAMETERS>");
+            return rawFrame(xml + "</PARAMETERS>");
         }
         case 4: // deeply nested
         {
@@ -107,7 +98,7 @@ struct Mutator
             juce::String xml("<PARAMETERS>");
             xml << juce::String::repeatedString("<PARAM id=\"mix\" value=\"0.5\">", depth)
                 << juce::String::repeatedString("</PARAM>", depth) << "</PARAMETERS>";
-            return frame(xml);
+            return rawFrame(xml);
         }
         case 5: // wide: many entries, many attributes
         {
@@ -117,7 +108,7 @@ struct Mutator
             xml << ">";
             for (int n = random.nextInt(3000); --n >= 0;)
                 xml << param();
-            return frame(xml + "</PARAMETERS>");
+            return rawFrame(xml + "</PARAMETERS>");
         }
         case 6: // a length field that lies
         {
@@ -138,14 +129,14 @@ struct Mutator
                 const int end = text.indexOfChar(at + 7, '"');
                 text = text.substring(0, at + 7) + anyValue() + text.substring(end);
             }
-            return frame(text);
+            return rawFrame(text);
         }
         default: // entries without values, or with other tags and roots
         {
             juce::String xml(random.nextBool() ? "<PARAMETERS>" : "<PARAMETERS x=\"1\">");
             for (int n = random.nextInt(30); --n >= 0;)
                 xml << (random.nextBool() ? "<PARAM id=\"" + anyId() + "\"/>" : "<OTHER/>");
-            return frame(xml + "</PARAMETERS>");
+            return rawFrame(xml + "</PARAMETERS>");
         }
         }
         return block;

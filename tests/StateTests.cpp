@@ -1,4 +1,5 @@
 #include "EngineProbe.h"
+#include "StateFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -24,17 +25,6 @@ juce::MemoryBlock stateOf(DelayReverbProcessor& processor)
 {
     juce::MemoryBlock block;
     processor.getStateInformation(block);
-    return block;
-}
-
-// The binary XML frame around any text, well-formed or not.
-juce::MemoryBlock rawFrame(const juce::String& text)
-{
-    juce::MemoryBlock block;
-    const auto length = static_cast<uint32_t>(text.getNumBytesAsUTF8());
-    block.append("VC2!", 4);
-    block.append(&length, 4);
-    block.append(text.toRawUTF8(), length + 1);
     return block;
 }
 
