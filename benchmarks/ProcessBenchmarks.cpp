@@ -153,6 +153,91 @@ void compareWithReverb(benchmark::State& state, const Case& c)
     state.counters["x_reverb"] = engineNs / reverbNs;
 }
 
+// Two setups timed turn about on the same input, each turn the same number of
+// frames, so that a drifting machine weighs on both alike: small blocks
+// against 512-sample ones, silence after a burst against noise, 64 instances
+// against one.
+struct Comparison
+{
+    std::string name;
+    Settings settings;
+    int blockSizeA = 512, blockSizeB = 512;
+    bool idleB = false;
+    int instancesB = 1;
+};
+
+const std::vector<Comparison> comparisons = {
+    {"32-sample / 512-sample blocks, defaults", {}, 512, 32},
+    {"32-sample / 512-sample blocks, every stage live", everyStageLive, 512, 32},
+    {"idle after a burst / noise, defaults", {}, 512, 512, true},
+    {"64 instances / 64 x one, defaults", {}, 512, 512, false, 64},
+};
+
+struct Setup
+{
+    std::vector<std::unique_ptr<Instance>> instances;
+    int blockSize;
+    bool idle;
+
+    Setup(const Settings& settings, int size, bool idleAfterBurst, int count)
+        : blockSize(size), idle(idleAfterBurst)
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            auto& instance = *instances.emplace_back(std::make_unique<Instance>());
+            for (const auto& [id, value] : settings)
+                setPlainValue(instance.processor, id, value);
+            instance.processor.prepareToPlay(48000.0, blockSize);
+            instance.buffer.setSize(2, blockSize);
+        }
+    }
+
+    // 512 frames through every instance, from the input at the given offset.
+    void run(const juce::AudioBuffer<float>& input, int offset, bool silent)
+    {
+        juce::MidiBuffer midi;
+        for (auto& instance : instances)
+            for (int start = 0; start < 512; start += blockSize)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    if (silent)
+                        instance->buffer.clear(ch, 0, blockSize);
+                    else
+                        instance->buffer.copyFrom(ch, 0, input, ch, offset + start, blockSize);
+                instance->processor.processBlock(instance->buffer, midi);
+            }
+    }
+};
+
+void compareSideBySide(benchmark::State& state, const Comparison& c)
+{
+    Setup a(c.settings, c.blockSizeA, false, 1);
+    Setup b(c.settings, c.blockSizeB, c.idleB, c.instancesB);
+    const auto input = noise(2, 512 * 64, 1, 0.5f);
+    for (int block = 0; block < 48000 * 2 / 512; ++block)
+    {
+        a.run(input, (block % 64) * 512, false);
+        b.run(input, (block % 64) * 512, false);
+    }
+    for (int block = 0; b.idle && block < 48000 * 60 / 512; ++block)
+        b.run(input, 0, true);
+
+    double nsA = 0.0, nsB = 0.0;
+    int block = 0;
+    for (auto _ : state)
+    {
+        const int offset = (block++ % 64) * 512;
+        const auto t0 = Clock::now();
+        a.run(input, offset, false);
+        const auto t1 = Clock::now();
+        b.run(input, offset, b.idle);
+        const auto t2 = Clock::now();
+        nsA += nanoseconds(t0, t1);
+        nsB += nanoseconds(t1, t2) / c.instancesB;
+    }
+    state.counters["ratio"] = nsB / nsA;
+}
+
 // Heap bytes one prepared instance holds, besides the processor object itself.
 size_t bytesPerInstance(double sampleRate)
 {
@@ -189,26 +274,21 @@ public:
                           << m->at("x_real_time").value << std::setprecision(2) << std::setw(10)
                           << m->at("x_reverb").value << "\n";
 
-        std::cout << "\n";
-        const auto ratio =
-            [this](const char* what, const char* a, const char* b, const char* counter)
+        std::cout << "\nside by side, cost per frame:\n";
+        for (const auto& c : comparisons)
+            if (const auto* m = find(c.name))
+                std::cout << std::left << std::setw(52) << c.name << std::right << std::fixed
+                          << std::setprecision(2) << m->at("ratio").value << "\n";
+
+        const auto reverbRatio = [this](const char* what, const char* a, const char* b)
         {
             if (find(a) != nullptr && find(b) != nullptr)
-                std::cout << what << ": " << find(a)->at(counter).value / find(b)->at(counter).value
-                          << "\n";
+                std::cout << std::left << std::setw(52) << what << std::right
+                          << find(a)->at("x_reverb").value / find(b)->at("x_reverb").value << "\n";
         };
-        ratio("cost per frame, 32-sample / 512-sample blocks, defaults",
-              "defaults, 32-sample blocks", "defaults", "ns_per_frame");
-        ratio("cost per frame, 32-sample / 512-sample blocks, every stage live",
-              "every stage live, 32-sample blocks", "every stage live", "ns_per_frame");
-        ratio("cost per frame, idle after a burst / noise", "defaults, idle after a burst",
-              "defaults", "ns_per_frame");
-        ratio("cost per instance, 64 instances / one", "defaults, 64 instances", "defaults",
-              "ns_per_frame");
-        ratio("x reverb at 192 kHz / at 48 kHz, defaults", "defaults at 192 kHz", "defaults",
-              "x_reverb");
-        ratio("x reverb at 192 kHz / at 48 kHz, every stage live", "every stage live at 192 kHz",
-              "every stage live", "x_reverb");
+        reverbRatio("x reverb at 192 kHz / at 48 kHz, defaults", "defaults at 192 kHz", "defaults");
+        reverbRatio("x reverb at 192 kHz / at 48 kHz, every stage live",
+                    "every stage live at 192 kHz", "every stage live");
         for (const double rate : {48000.0, 192000.0})
             std::cout << "memory per instance at " << rate / 1000.0
                       << " kHz: " << static_cast<double>(bytesPerInstance(rate)) / (1 << 20)
@@ -232,6 +312,11 @@ int main(int argc, char** argv)
     for (const auto& c : cases)
         benchmark::RegisterBenchmark(("processBlock/" + c.name).c_str(),
                                      [&c](benchmark::State& s) { compareWithReverb(s, c); })
+            ->Repetitions(repetitions)
+            ->DisplayAggregatesOnly();
+    for (const auto& c : comparisons)
+        benchmark::RegisterBenchmark(("processBlock/" + c.name).c_str(),
+                                     [&c](benchmark::State& s) { compareSideBySide(s, c); })
             ->Repetitions(repetitions)
             ->DisplayAggregatesOnly();
 
