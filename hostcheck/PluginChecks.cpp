@@ -132,10 +132,10 @@ void checkParameters(Checks& checks, juce::AudioPluginInstance& plugin)
 void checkHostAnswers(Checks& checks, juce::AudioPluginInstance& plugin)
 {
     checks.section("Programs, tail and MIDI");
+    // JUCE's VST3 hosting shows a single program as none; Steinberg's
+    // validator reads the program list itself and checks its name.
     checks.expect(plugin.getNumPrograms() <= 1,
                   "no more than one program: " + juce::String(plugin.getNumPrograms()));
-    if (plugin.getNumPrograms() == 1)
-        checks.expectEqual(plugin.getProgramName(0), juce::String("Default"), "program name");
     plugin.prepareToPlay(44100.0, 512);
     checks.expectEqual(plugin.getTailLengthSeconds(), 4.0, "tail seconds at 44100 Hz");
     plugin.releaseResources();

@@ -7,14 +7,12 @@ DelayReverbProcessor::DelayReverbProcessor()
                          .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       parameters(*this, nullptr, "PARAMETERS", createParameterLayout()), abCompare(*this)
 {
-    // The tone filters start out second-order so that neither their
-    // coefficients nor their state ever reallocate on the audio thread.
+    // The tone filters start out second-order, so that updateToneFilters on
+    // the audio thread only overwrites their coefficients. Their state is
+    // toneState: the sample loop runs the biquad inline.
     for (auto& filter : toneFilters)
-    {
         filter.coefficients =
             new juce::dsp::IIR::Coefficients<float>(1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
-        filter.reset();
-    }
 
     presetParam = parameters.getRawParameterValue("preset");
     intensityParam = parameters.getRawParameterValue("intensity");

@@ -53,7 +53,6 @@ struct PitchShifter
 namespace engine
 {
 struct ShifterTaps;
-struct InlineRandom;
 } // namespace engine
 
 class DelayReverbProcessor : public juce::AudioProcessor
@@ -176,15 +175,13 @@ private:
     float readCloud(size_t channel, float position) const;
     uint32_t activeGrainMask() const;
     void renderGrains(int numChannels, uint32_t& active, float& cloudL, float& cloudR);
-    void runSpawnTimer(const PresetInfo& row, float sampleRate, engine::InlineRandom& draws,
-                       uint32_t& active);
-    void spawnGrain(const PresetInfo& preset, engine::InlineRandom& draws);
+    void runSpawnTimer(const PresetInfo& row, float sampleRate, uint32_t& active);
+    void spawnGrain(const PresetInfo& preset);
 
     // Glitch step: stutter and gate (engine/Glitch.h inline, engine/Glitch.cpp)
-    void glitchStep(const BlockControls& controls, engine::InlineRandom& draws, float& inL,
-                    float& inR);
-    float gateTarget(engine::InlineRandom& draws, float gateChance, float sampleRate);
-    void armStutter(engine::InlineRandom& draws, float sampleRate);
+    void glitchStep(const BlockControls& controls, float& inL, float& inR);
+    float gateTarget(float gateChance, float sampleRate);
+    void armStutter(float sampleRate);
     void readStutter(int numChannels, float fadeMax);
 
     // Crusher, rhythm gate and output (engine/Output.cpp)

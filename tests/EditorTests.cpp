@@ -278,6 +278,15 @@ juce::MouseEvent mouseEvent(juce::Component& component, juce::Point<float> posit
             false};
 }
 
+// The ID of the item with this text, in the menu or its submenus.
+int menuItemId(const juce::PopupMenu& menu, const juce::String& text)
+{
+    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+        if (it.getItem().text == text)
+            return it.getItem().itemID;
+    return 0;
+}
+
 juce::StringArray menuItems(const juce::PopupMenu& menu)
 {
     juce::StringArray items;
@@ -326,17 +335,17 @@ TEST(Editor, ZoomScalesTheWholeWindowAndIsKept)
         }
         EXPECT_EQ(fewestDiffering, 0);
 
-        const auto items = menuItems(editor.createContextMenu());
-        const int index = items.indexOf("150 %");
-        ASSERT_GE(index, 0) << items.joinIntoString(", ");
-        editor.handleContextMenu(103); // the fourth step, 150 %
+        const int zoom150 = menuItemId(editor.createContextMenu(), "150 %");
+        ASSERT_NE(zoom150, 0);
+        editor.handleContextMenu(zoom150);
     }
     {
         DelayReverbEditor editor(processor);
         EXPECT_FLOAT_EQ(editor.getZoom(), 1.5f);
         EXPECT_EQ(editor.getWidth(), 1860);
         EXPECT_TRUE(menuItems(editor.createContextMenu()).contains("150 % [x]"));
-        editor.handleContextMenu(101); // back to 100 % for the other tests
+        // back to 100 % for the other tests
+        editor.handleContextMenu(menuItemId(editor.createContextMenu(), "100 %"));
     }
     EXPECT_FLOAT_EQ(DelayReverbEditor(processor).getZoom(), 1.0f);
 }
@@ -351,7 +360,7 @@ TEST(Editor, ContextMenuOffersPresetsComparisonAndZoom)
           "Copy A to B", "Copy B to A", "Zoom", "75 %", "100 % [x]", "200 %"})
         EXPECT_TRUE(items.contains(item)) << item << " in " << items.joinIntoString(", ");
 
-    editor.handleContextMenu(2); // Compare A/B
+    editor.handleContextMenu(menuItemId(editor.createContextMenu(), "Compare A/B (A is live)"));
     EXPECT_TRUE(menuItems(editor.createContextMenu()).contains("Compare A/B (B is live)"));
 }
 

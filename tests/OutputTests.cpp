@@ -62,7 +62,7 @@ juce::AudioBuffer<float> crushed(const juce::AudioBuffer<float>& input, float gl
 
 float quantised(float x, float levels)
 {
-    return engine::roundHalfAway(x * levels) / levels;
+    return std::round(x * levels) / levels;
 }
 } // namespace
 

@@ -300,7 +300,6 @@ void DelayReverbProcessor::runSampleLoop(juce::AudioBuffer<float>& buffer, const
     const PresetInfo& row = *c.row;
     uint32_t activeGrains = activeGrainMask();
     LoopControls k = nextLoopControls();
-    InlineRandom draws{random.getSeed()};
     const bool shiftersInStep = pitchShifters[0].writePos == pitchShifters[1].writePos &&
                                 juce::exactlyEqual(pitchShifters[0].phase, pitchShifters[1].phase);
 
@@ -311,12 +310,12 @@ void DelayReverbProcessor::runSampleLoop(juce::AudioBuffer<float>& buffer, const
 
         StereoSample in{left[i], stereo ? right[i] : 0.0f};
         recordHistory(in, stereo);
-        glitchStep(c, draws, in.left, in.right);
+        glitchStep(c, in.left, in.right);
 
         StereoSample cloud;
         renderGrains(c.numChannels, activeGrains, cloud.left, cloud.right);
         if (row.cloudDensity > 0.0f)
-            runSpawnTimer(row, c.sampleRate, draws, activeGrains);
+            runSpawnTimer(row, c.sampleRate, activeGrains);
 
         const auto wet = echoVoiceStep(k, c.pitchStep, stereo, shiftersInStep, in, cloud);
         left[i] = wet.left;
@@ -325,5 +324,4 @@ void DelayReverbProcessor::runSampleLoop(juce::AudioBuffer<float>& buffer, const
 
         advanceWritePositions();
     }
-    random.setSeed(draws.seed);
 }

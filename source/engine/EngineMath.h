@@ -1,8 +1,6 @@
 #pragma once
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 #include <cstdint>
 #include <vector>
 
@@ -41,37 +39,6 @@ inline int32_t roundedIndex(float x, int32_t lowest, int32_t highest)
         return highest;
     return roundToEven(x);
 }
-
-// juce::Random's generator (a 48-bit linear congruence), giving the same
-// draws bit for bit, written out so that it inlines into the sample loop. The
-// loop takes the seed of the processor's one random source when it starts and
-// hands it back when it ends, so the draws and their order are those of
-// juce::Random itself; a test holds the two in step.
-struct InlineRandom
-{
-    int64_t seed;
-
-    int nextInt()
-    {
-        seed = static_cast<int64_t>(((static_cast<uint64_t>(seed) * 0x5deece66dULL) + 11) &
-                                    0xffffffffffffULL);
-        return static_cast<int>(seed >> 16);
-    }
-
-    int nextInt(int maxValue)
-    {
-        return static_cast<int>((static_cast<uint64_t>(static_cast<uint32_t>(nextInt())) *
-                                 static_cast<uint64_t>(maxValue)) >>
-                                32);
-    }
-
-    float nextFloat()
-    {
-        const float result = static_cast<float>(static_cast<uint32_t>(nextInt())) /
-                             (static_cast<float>(std::numeric_limits<uint32_t>::max()) + 1.0f);
-        return std::min(result, 1.0f - std::numeric_limits<float>::epsilon());
-    }
-};
 
 // Test-only: the plug-in never sets it. Tests set it to evaluate the windows
 // and the saturation with the C library, to measure how far the fast forms
@@ -119,18 +86,6 @@ inline float saturate(float x)
     const float q = (4.89352518554385e-03f + 2.26843463243900e-03f * x2) +
                     (1.18534705686654e-04f + 1.19825839466702e-06f * x2) * x4;
     return clamped * p / q;
-}
-
-// std::round (halves away from zero) without the library call, the same for
-// every float: a value of 2^23 or more is already whole.
-inline float roundHalfAway(float x)
-{
-    if (!(std::abs(x) < 8388608.0f))
-        return x;
-    const float whole = static_cast<float>(static_cast<int32_t>(x));
-    const float rest = x - whole;
-    const float rounded = rest >= 0.5f ? whole + 1.0f : (rest <= -0.5f ? whole - 1.0f : whole);
-    return std::copysign(rounded, x);
 }
 
 // Linear read of a circular line. Float rounding can put a position a hair

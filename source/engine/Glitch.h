@@ -9,8 +9,7 @@
 
 // The stutter and gate decide together, drawing from the one random source
 // in a fixed order; "Glitch" at 0 pauses both where they stand.
-inline void DelayReverbProcessor::glitchStep(const BlockControls& c, engine::InlineRandom& draws,
-                                             float& inL, float& inR)
+inline void DelayReverbProcessor::glitchStep(const BlockControls& c, float& inL, float& inR)
 {
     float mixTarget = 0.0f;
     float gateTargetValue = 1.0f;
@@ -20,16 +19,16 @@ inline void DelayReverbProcessor::glitchStep(const BlockControls& c, engine::Inl
         if (stutterRemaining > 0)
         {
             --stutterRemaining;
-            gateTargetValue = gateTarget(draws, c.gateChance, c.sampleRate);
+            gateTargetValue = gateTarget(c.gateChance, c.sampleRate);
             readStutter(c.numChannels, c.stutterFadeMax);
             mixTarget = 1.0f;
         }
         else
         {
             // An armed burst starts repeating on the next sample.
-            if (draws.nextFloat() < c.stutterChance)
-                armStutter(draws, c.sampleRate);
-            gateTargetValue = gateTarget(draws, c.gateChance, c.sampleRate);
+            if (random.nextFloat() < c.stutterChance)
+                armStutter(c.sampleRate);
+            gateTargetValue = gateTarget(c.gateChance, c.sampleRate);
         }
     }
 
@@ -42,8 +41,7 @@ inline void DelayReverbProcessor::glitchStep(const BlockControls& c, engine::Inl
 }
 
 // Holes of 10 to 60 ms; a new one can open only after the last has closed.
-inline float DelayReverbProcessor::gateTarget(engine::InlineRandom& draws, float gateChance,
-                                              float sampleRate)
+inline float DelayReverbProcessor::gateTarget(float gateChance, float sampleRate)
 {
     if (gateCountdown > 0)
     {
@@ -51,9 +49,9 @@ inline float DelayReverbProcessor::gateTarget(engine::InlineRandom& draws, float
         return 0.0f;
     }
 
-    if (draws.nextFloat() < gateChance)
+    if (random.nextFloat() < gateChance)
     {
-        const float r = draws.nextFloat();
+        const float r = random.nextFloat();
         gateCountdown = engine::roundToEven((0.01f + (0.06f - 0.01f) * r) * sampleRate);
         return 0.0f;
     }

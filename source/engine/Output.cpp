@@ -2,6 +2,8 @@
 #include "engine/EngineMath.h"
 
 #include <cstdint>
+#include <tuple>
+#include <utility>
 
 using namespace engine;
 
@@ -33,7 +35,7 @@ void DelayReverbProcessor::crush(juce::AudioBuffer<float>& buffer, const BlockCo
         for (int i = 0; i < n;)
         {
             if (counter == 0)
-                held = roundHalfAway(samples[i] * c.levels) / c.levels;
+                held = std::round(samples[i] * c.levels) / c.levels;
 
             // A counter left above a shrunken hold wraps by modulo.
             const int run = counter < c.hold ? std::min(n - i, c.hold - counter) : 1;
@@ -75,6 +77,23 @@ void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const
         runOutputLoop<false>(buffer, c);
 }
 
+namespace
+{
+// Dry/wet under the gate's gain, the one formula of both output paths.
+inline float blend(float dry, float wet, float mix, float gain)
+{
+    return dry * (1.0f - mix) + gain * (mix * wet);
+}
+
+// Mid/side width, then each side's pan gain.
+inline std::pair<float, float> widen(float left, float right, float width, float gainL, float gainR)
+{
+    const float mid = (left + right) * 0.5f;
+    const float side = ((left - right) * 0.5f) * width;
+    return {(mid + side) * gainL, (mid - side) * gainR};
+}
+} // namespace
+
 template <bool ramping>
 void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const BlockControls& c)
 {
@@ -86,6 +105,12 @@ void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const
     const float panStep = autoPanRate / c.sampleRate;
     const float centreGain = std::cos(quarterPi) * sqrtTwo;
     const float centreGainRight = std::sin(quarterPi) * sqrtTwo;
+    const auto advancePan = [this, panStep]
+    {
+        autoPanPhase += panStep;
+        if (autoPanPhase > twoPi)
+            autoPanPhase -= twoPi;
+    };
 
     float mix = smoothedMix.getNextValue();
     float width = smoothedWidth.getNextValue();
@@ -102,24 +127,17 @@ void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const
         if (!stereo)
         {
             for (int i = 0; i < n; ++i)
-                wetL[i] = dryL[i] * (1.0f - mix) + 1.0f * (mix * wetL[i]);
+                wetL[i] = blend(dryL[i], wetL[i], mix, 1.0f);
             return;
         }
         for (int i = 0; i < n; ++i)
         {
-            const float left = dryL[i] * (1.0f - mix) + 1.0f * (mix * wetL[i]);
-            const float right = dryR[i] * (1.0f - mix) + 1.0f * (mix * wetR[i]);
-            const float mid = (left + right) * 0.5f;
-            const float side = ((left - right) * 0.5f) * width;
-            wetL[i] = (mid + side) * centreGain;
-            wetR[i] = (mid - side) * centreGainRight;
+            std::tie(wetL[i], wetR[i]) =
+                widen(blend(dryL[i], wetL[i], mix, 1.0f), blend(dryR[i], wetR[i], mix, 1.0f), width,
+                      centreGain, centreGainRight);
         }
         for (int i = 0; i < n; ++i)
-        {
-            autoPanPhase += panStep;
-            if (autoPanPhase > twoPi)
-                autoPanPhase -= twoPi;
-        }
+            advancePan();
         return;
     }
 
@@ -134,20 +152,15 @@ void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const
 
         advanceRhythmGain(c, i);
 
-        const float left = dryL[i] * (1.0f - mix) + rhythmGain * (mix * wetL[i]);
+        const float left = blend(dryL[i], wetL[i], mix, rhythmGain);
         if (!stereo)
         {
             wetL[i] = left;
             continue;
         }
-        const float right = dryR[i] * (1.0f - mix) + rhythmGain * (mix * wetR[i]);
+        const float right = blend(dryR[i], wetR[i], mix, rhythmGain);
 
-        const float mid = (left + right) * 0.5f;
-        const float side = ((left - right) * 0.5f) * width;
-
-        autoPanPhase += panStep;
-        if (autoPanPhase > twoPi)
-            autoPanPhase -= twoPi;
+        advancePan();
 
         // Without auto-pan the angle is π/4 whatever the phase.
         float gainL = centreGain, gainR = centreGainRight;
@@ -157,7 +170,6 @@ void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const
             gainL = std::cos(angle) * sqrtTwo;
             gainR = std::sin(angle) * sqrtTwo;
         }
-        wetL[i] = (mid + side) * gainL;
-        wetR[i] = (mid - side) * gainR;
+        std::tie(wetL[i], wetR[i]) = widen(left, right, width, gainL, gainR);
     }
 }

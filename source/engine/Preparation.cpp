@@ -43,9 +43,7 @@ void DelayReverbProcessor::prepareToPlay(double sampleRate, int)
         shifter.phase = 0.0f;
     }
 
-    for (auto& filter : toneFilters)
-        filter.reset();
-    toneState = {};
+    toneState = {}; // the tone filters' state
 
     const auto prepareSmoother = [sampleRate](Smoothed& smoother, double seconds, float initial)
     {
