@@ -5,7 +5,7 @@
 
 namespace
 {
-// Runs a scenario with the fast window and saturation, then again with the C
+// Runs a scenario with the fast window, saturation and sine, then again with the C
 // library's, and returns the largest difference between the two outputs.
 float largestDifferenceFromLibraryMath(const std::vector<std::pair<const char*, float>>& settings)
 {
@@ -33,7 +33,7 @@ float largestDifferenceFromLibraryMath(const std::vector<std::pair<const char*, 
 }
 } // namespace
 
-TEST(FastMath, WindowAndSaturationMatchTheLibraryOverTheirRange)
+TEST(FastMath, WindowSaturationAndSineMatchTheLibraryOverTheirRange)
 {
     float windowError = 0.0f, tanhError = 0.0f;
     for (int i = 0; i <= 1000000; ++i)
@@ -47,6 +47,19 @@ TEST(FastMath, WindowAndSaturationMatchTheLibraryOverTheirRange)
         const float x = static_cast<float>(i) * 1e-5f;
         tanhError = std::max(tanhError, std::abs(engine::saturate(x) - std::tanh(x)));
     }
+    float sineError = 0.0f;
+    for (int i = 0; i <= 1000000; ++i)
+    {
+        const float x = engine::twoPi * static_cast<float>(i) / 1000000.0f;
+        sineError = std::max(sineError, std::abs(engine::sinOfPhase(x) - std::sin(x)));
+    }
+    EXPECT_LT(sineError, 4e-7f);
+    // The auto-pan at rest: the fast gain at π/4 is the library's, bit for bit.
+    EXPECT_EQ(engine::sinNearZero(engine::quarterPi) * engine::sqrtTwo,
+              std::cos(engine::quarterPi) * engine::sqrtTwo);
+    EXPECT_EQ(engine::sinNearZero(engine::quarterPi) * engine::sqrtTwo,
+              std::sin(engine::quarterPi) * engine::sqrtTwo);
+
     EXPECT_LT(windowError, 4e-7f);
     EXPECT_LT(tanhError, 5e-7f);
     EXPECT_NEAR(engine::saturate(1e6f), 1.0f, 1e-6f);
@@ -71,6 +84,9 @@ TEST(FastMath, OutputStaysCloseToLibraryMath)
         {"defaults without glitch", {{"glitch", 0}}, 1e-5f},
         {"dark pitched voicing",
          {{"preset", 11}, {"intensity", 1}, {"glitch", 0}, {"revAmt", 0.5f}},
+         1e-5f},
+        {"auto-pan under the rhythm gate",
+         {{"glitch", 0}, {"autoPan", 1}, {"rhythmDepth", 1}, {"width", 1.5f}},
          1e-5f},
         {"bright pitched loop at full",
          {{"preset", 13}, {"intensity", 1}, {"glitch", 0}, {"revAmt", 1}, {"spread", 1}},

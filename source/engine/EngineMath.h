@@ -40,9 +40,9 @@ inline int32_t roundedIndex(float x, int32_t lowest, int32_t highest)
     return roundToEven(x);
 }
 
-// Test-only: the plug-in never sets it. Tests set it to evaluate the windows
-// and the saturation with the C library, to measure how far the fast forms
-// below move the output.
+// Test-only: the plug-in never sets it. Tests set it to evaluate the windows,
+// the saturation and the auto-pan's sines with the C library, to measure how
+// far the fast forms below move the output.
 inline bool useLibraryMath = false;
 
 // sin²(πx), the crossfade and grain window. Over 0..1, where every window
@@ -61,6 +61,30 @@ inline float sinSquaredPi(float x)
     const float c =
         (((0.21969679f * u - 1.3318802f) * u + 4.0584121f) * u - 4.934793f) * u + 0.99999994f;
     return c * c;
+}
+
+// sin x over [−π/2, π/2]: the Taylor series to x¹¹, whose first omitted
+// term stays below 6e-8 there.
+inline float sinNearZero(float x)
+{
+    const float x2 = x * x;
+    const float series =
+        ((((-2.5052108e-8f * x2 + 2.7557319e-6f) * x2 - 1.9841270e-4f) * x2 + 8.3333333e-3f) * x2 -
+         1.6666667e-1f) *
+            x2 +
+        1.0f;
+    return x * series;
+}
+
+// sin x over [0, 2π], the range of the LFO phases: sin x = −sin(x − π), and
+// sin y over [−π, π] is sin |y| with y's sign, where |y| folds into [0, π/2]
+// by sin a = sin(π − a). Absolute values and signs instead of comparisons
+// leave no branch, so a loop of them vectorises.
+inline float sinOfPhase(float x)
+{
+    const float y = x - pi;
+    const float folded = halfPi - std::abs(halfPi - std::abs(y));
+    return -std::copysign(sinNearZero(folded), y);
 }
 
 // tanh, the saturation of the recirculating echo: a rational form over the

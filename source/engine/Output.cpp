@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 #include "engine/EngineMath.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <tuple>
 #include <utility>
@@ -92,19 +93,62 @@ inline std::pair<float, float> widen(float left, float right, float width, float
     const float side = ((left - right) * 0.5f) * width;
     return {(mid + side) * gainL, (mid - side) * gainR};
 }
+
+// Without auto-pan the angle is π/4 whatever the phase. (The compiler folds
+// these to constants.)
+inline std::pair<float, float> centreGains()
+{
+    return {std::cos(quarterPi) * sqrtTwo, std::sin(quarterPi) * sqrtTwo};
+}
+
+// Equal-power gains of the auto-pan at its LFO's phase, centred at unity.
+// At pan 0 both forms give exactly the centre gains.
+template <bool libraryMath> inline std::pair<float, float> panGains(float pan, float phase)
+{
+    if (libraryMath)
+    {
+        const float angle = (pan * std::sin(phase) + 1.0f) * quarterPi;
+        return {std::cos(angle) * sqrtTwo, std::sin(angle) * sqrtTwo};
+    }
+    // The angle lies in 0..π/2, where cos θ = sin(π/2 − θ).
+    const float angle = (pan * sinOfPhase(phase) + 1.0f) * quarterPi;
+    return {sinNearZero(halfPi - angle) * sqrtTwo, sinNearZero(angle) * sqrtTwo};
+}
+
+// What the output loop's stepping part hands to its mixing part, per sample
+// of a stretch.
+struct OutputStretch
+{
+    static constexpr int length = 64;
+    float mix[length], width[length], pan[length], gate[length], panPhase[length];
+};
+
+// Blend, width and pan over a stretch: no sample depends on another here, so
+// the loop vectorises.
+template <bool libraryMath>
+void mixStretch(const OutputStretch& s, int count, const float* dryL, const float* dryR,
+                float* wetL, float* wetR)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const float left = blend(dryL[i], wetL[i], s.mix[i], s.gate[i]);
+        const float right = blend(dryR[i], wetR[i], s.mix[i], s.gate[i]);
+        const auto [gainL, gainR] = panGains<libraryMath>(s.pan[i], s.panPhase[i]);
+        std::tie(wetL[i], wetR[i]) = widen(left, right, s.width[i], gainL, gainR);
+    }
+}
 } // namespace
 
 template <bool ramping>
 void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const BlockControls& c)
 {
     const bool stereo = c.numChannels >= 2;
+    const int n = buffer.getNumSamples();
     const float* dryL = dryBuffer.getReadPointer(0);
     const float* dryR = stereo ? dryBuffer.getReadPointer(1) : nullptr;
     float* wetL = buffer.getWritePointer(0);
     float* wetR = stereo ? buffer.getWritePointer(1) : nullptr;
     const float panStep = autoPanRate / c.sampleRate;
-    const float centreGain = std::cos(quarterPi) * sqrtTwo;
-    const float centreGainRight = std::sin(quarterPi) * sqrtTwo;
     const auto advancePan = [this, panStep]
     {
         autoPanPhase += panStep;
@@ -123,7 +167,6 @@ void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const
     if (!ramping && juce::exactlyEqual(c.rhythmDepth, 0.0f) &&
         juce::exactlyEqual(rhythmGain, 1.0f) && juce::exactlyEqual(pan, 0.0f))
     {
-        const int n = buffer.getNumSamples();
         if (!stereo)
         {
             for (int i = 0; i < n; ++i)
@@ -134,42 +177,51 @@ void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const
         {
             std::tie(wetL[i], wetR[i]) =
                 widen(blend(dryL[i], wetL[i], mix, 1.0f), blend(dryR[i], wetR[i], mix, 1.0f), width,
-                      centreGain, centreGainRight);
+                      centreGains().first, centreGains().second);
         }
         for (int i = 0; i < n; ++i)
             advancePan();
         return;
     }
 
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    // The smoothers, the gate and the pan LFO step from sample to sample; a
+    // stretch of them is stepped first, then mixed in one go.
+    OutputStretch stretch;
+    for (int start = 0; start < n; start += OutputStretch::length)
     {
-        if (ramping && i > 0)
+        const int count = std::min(OutputStretch::length, n - start);
+        for (int i = 0; i < count; ++i)
         {
-            mix = smoothedMix.getNextValue();
-            width = smoothedWidth.getNextValue();
-            pan = smoothedAutoPan.getNextValue();
+            if (ramping && start + i > 0)
+            {
+                mix = smoothedMix.getNextValue();
+                width = smoothedWidth.getNextValue();
+                pan = smoothedAutoPan.getNextValue();
+            }
+            advanceRhythmGain(c, start + i);
+            stretch.mix[i] = mix;
+            stretch.width[i] = width;
+            stretch.pan[i] = pan;
+            stretch.gate[i] = rhythmGain;
+            if (stereo)
+                advancePan();
+            stretch.panPhase[i] = autoPanPhase;
         }
 
-        advanceRhythmGain(c, i);
-
-        const float left = blend(dryL[i], wetL[i], mix, rhythmGain);
         if (!stereo)
         {
-            wetL[i] = left;
-            continue;
+            for (int i = start; i < start + count; ++i)
+                wetL[i] = blend(dryL[i], wetL[i], stretch.mix[i - start], stretch.gate[i - start]);
         }
-        const float right = blend(dryR[i], wetR[i], mix, rhythmGain);
-
-        advancePan();
-
-        // Without auto-pan the angle is π/4 whatever the phase.
-        float gainL = centreGain, gainR = centreGainRight;
-        if (!juce::exactlyEqual(pan, 0.0f))
+        else if (useLibraryMath)
         {
-            const float angle = (pan * std::sin(autoPanPhase) + 1.0f) * quarterPi;
-            gainL = std::cos(angle) * sqrtTwo;
-            gainR = std::sin(angle) * sqrtTwo;
+            mixStretch<true>(stretch, count, dryL + start, dryR + start, wetL + start,
+                             wetR + start);
         }
-        std::tie(wetL[i], wetR[i]) = widen(left, right, width, gainL, gainR);
+        else
+        {
+            mixStretch<false>(stretch, count, dryL + start, dryR + start, wetL + start,
+                              wetR + start);
+        }
     }
 }
