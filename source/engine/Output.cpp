@@ -22,29 +22,38 @@ constexpr int32_t rhythmPatterns[4][16] = {
 } // namespace
 
 // Sample-and-hold plus quantiser on the reverberated wet signal; the hold
-// pattern runs on across blocks. Between two holds the held value is fixed,
-// so each run of samples is one simple blend.
+// pattern runs on across blocks. The held values of a stretch are found
+// first; the blend towards them then runs vectorised.
 void DelayReverbProcessor::crush(juce::AudioBuffer<float>& buffer, const BlockControls& c)
 {
+    constexpr int stretch = 256;
+    float heldValues[stretch];
+
     const int n = buffer.getNumSamples();
     for (int channel = 0; channel < std::min(c.numChannels, 2); ++channel)
     {
         float* samples = buffer.getWritePointer(channel);
-        int32_t& counter = crushCounter[channel];
-        float& held = crushHeld[channel];
+        int32_t counter = crushCounter[channel];
+        float held = crushHeld[channel];
 
-        for (int i = 0; i < n;)
+        for (int start = 0; start < n; start += stretch)
         {
-            if (counter == 0)
-                held = std::round(samples[i] * c.levels) / c.levels;
-
-            // A counter left above a shrunken hold wraps by modulo.
-            const int run = counter < c.hold ? std::min(n - i, c.hold - counter) : 1;
-            for (int k = i; k < i + run; ++k)
-                samples[k] = samples[k] + (held - samples[k]) * c.crushAmount;
-            counter = counter < c.hold ? (counter + run) % c.hold : (counter + 1) % c.hold;
-            i += run;
+            const int count = std::min(stretch, n - start);
+            for (int i = 0; i < count; ++i)
+            {
+                if (counter == 0)
+                    held = std::round(samples[start + i] * c.levels) / c.levels;
+                heldValues[i] = held;
+                // A counter left above a shrunken hold wraps by modulo.
+                const int32_t next = counter + 1;
+                counter = next < c.hold ? next : (next == c.hold ? 0 : next % c.hold);
+            }
+            for (int i = 0; i < count; ++i)
+                samples[start + i] += (heldValues[i] - samples[start + i]) * c.crushAmount;
         }
+
+        crushCounter[channel] = counter;
+        crushHeld[channel] = held;
     }
 }
 
