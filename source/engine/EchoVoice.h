@@ -195,18 +195,21 @@ DelayReverbProcessor::echoVoiceStep(const LoopControls& k, float pitchStep, bool
     };
 
     StereoSample wet;
-    const float fbL =
-        stereo ? (1.0f - k.bounce) * echoL.echoOut + k.bounce * echoR.echoOut : echoL.echoOut;
-    delayBuffer[0][static_cast<size_t>(delayWritePos)] =
-        engine::saturate(k.feedback * fbL) + in.left * k.inputGain;
-    wet.left = wetOf(in.left, echoL) + k.cloudLevel * cloud.left;
-
-    if (stereo)
+    if (!stereo)
     {
-        const float fbR = (1.0f - k.bounce) * echoR.echoOut + k.bounce * echoL.echoOut;
-        delayBuffer[1][static_cast<size_t>(delayWritePos)] =
-            engine::saturate(k.feedback * fbR) + in.right * k.inputGain;
-        wet.right = wetOf(in.right, echoR) + k.cloudLevel * cloud.right;
+        delayBuffer[0][static_cast<size_t>(delayWritePos)] =
+            engine::saturate(k.feedback * echoL.echoOut) + in.left * k.inputGain;
+        wet.left = wetOf(in.left, echoL) + k.cloudLevel * cloud.left;
+        return wet;
     }
+
+    // The bounce crosses each channel's echo over into the other's line.
+    const float fbL = (1.0f - k.bounce) * echoL.echoOut + k.bounce * echoR.echoOut;
+    const float fbR = (1.0f - k.bounce) * echoR.echoOut + k.bounce * echoL.echoOut;
+    const auto saturated = engine::saturate(k.feedback * engine::StereoLanes{fbL, fbR});
+    delayBuffer[0][static_cast<size_t>(delayWritePos)] = saturated[0] + in.left * k.inputGain;
+    delayBuffer[1][static_cast<size_t>(delayWritePos)] = saturated[1] + in.right * k.inputGain;
+    wet.left = wetOf(in.left, echoL) + k.cloudLevel * cloud.left;
+    wet.right = wetOf(in.right, echoR) + k.cloudLevel * cloud.right;
     return wet;
 }
