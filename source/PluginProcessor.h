@@ -132,6 +132,31 @@ private:
         float left = 0.0f, right = 0.0f;
     };
 
+    // What one sample sends back into the echo lines: each line gets
+    // saturate(drive) + input.
+    struct LineFeedback
+    {
+        StereoSample drive, input;
+    };
+
+    // The feedback of a stretch of samples, written into the lines together
+    // at its end (when nothing in the stretch reads what it writes).
+    struct FeedbackStretch
+    {
+        static constexpr int length = 32;
+        float drive[2][length], input[2][length];
+        int count = 0;
+
+        void add(const LineFeedback& feedback)
+        {
+            drive[0][count] = feedback.drive.left;
+            drive[1][count] = feedback.drive.right;
+            input[0][count] = feedback.input.left;
+            input[1][count] = feedback.input.right;
+            ++count;
+        }
+    };
+
     // Per-channel results of the echo voice for one sample.
     struct EchoTaps
     {
@@ -162,7 +187,10 @@ private:
     void updateToneFilters(const PresetInfo& preset);
     float readDelay(size_t channel, float position) const;
     StereoSample echoVoiceStep(const LoopControls& controls, float pitchStep, bool stereo,
-                               bool shiftersInStep, StereoSample in, StereoSample cloud);
+                               bool shiftersInStep, StereoSample in, StereoSample cloud,
+                               LineFeedback& feedback);
+    void writeFeedback(const LineFeedback& feedback, bool stereo);
+    void writeFeedback(const FeedbackStretch& stretch, bool stereo);
     float toneFilter(size_t channel, float x);
     EchoTaps processEchoChannel(size_t channel, float delaySamples, float spread, float pitchMix,
                                 float pitchStep, float reverseMix,

@@ -50,7 +50,8 @@ TEST(HostileHost, EveryVoicingStaysFiniteAtEveryRate)
 // of one sample give the same output bit for bit.
 TEST(HostileHost, BlockSizeDoesNotChangeTheSound)
 {
-    const auto input = noise(2, 48000 * 2, 31);
+    // Five seconds, so that the four-second echo lines wrap around.
+    const auto input = noise(2, 48000 * 5, 31);
     const auto render = [&input](int blockSize)
     {
         Engine e;

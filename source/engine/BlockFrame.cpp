@@ -303,6 +303,13 @@ void DelayReverbProcessor::runSampleLoop(juce::AudioBuffer<float>& buffer, const
     const bool shiftersInStep = pitchShifters[0].writePos == pitchShifters[1].writePos &&
                                 juce::exactlyEqual(pitchShifters[0].phase, pitchShifters[1].phase);
 
+    // An echo longer than a stretch reads nothing written within it (the
+    // reverse tap reads further back still), so while the delay holds still
+    // the feedback is written a stretch at a time.
+    FeedbackStretch pending;
+    const bool deferFeedback =
+        !ramping && k.delaySamples >= static_cast<float>(FeedbackStretch::length + 2);
+
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
         if (ramping && i > 0)
@@ -317,11 +324,26 @@ void DelayReverbProcessor::runSampleLoop(juce::AudioBuffer<float>& buffer, const
         if (row.cloudDensity > 0.0f)
             runSpawnTimer(row, c.sampleRate, activeGrains);
 
-        const auto wet = echoVoiceStep(k, c.pitchStep, stereo, shiftersInStep, in, cloud);
+        LineFeedback feedback;
+        const auto wet = echoVoiceStep(k, c.pitchStep, stereo, shiftersInStep, in, cloud, feedback);
         left[i] = wet.left;
         if (stereo)
             right[i] = wet.right;
 
+        if (deferFeedback)
+            pending.add(feedback);
+        else
+            writeFeedback(feedback, stereo);
+
         advanceWritePositions();
+
+        if (pending.count == FeedbackStretch::length)
+        {
+            writeFeedback(pending, stereo);
+            pending.count = 0;
+        }
     }
+
+    if (pending.count > 0)
+        writeFeedback(pending, stereo);
 }

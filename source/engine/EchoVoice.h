@@ -169,12 +169,13 @@ inline float DelayReverbProcessor::reverseTap(size_t channel, float channelDelay
 }
 
 // One sample of the echo voice on both channels: each reads its line, filters,
-// gates and pitch-shifts it and takes its reverse tap; then the saturated
-// feedback (crossed over by the bounce) and the new input go back into the
+// gates and pitch-shifts it and takes its reverse tap; the saturated feedback
+// (crossed over by the bounce) and the new input are what goes back into the
 // lines, and the wet mix of input, echo and cloud comes out.
 inline DelayReverbProcessor::StereoSample
 DelayReverbProcessor::echoVoiceStep(const LoopControls& k, float pitchStep, bool stereo,
-                                    bool shiftersInStep, StereoSample in, StereoSample cloud)
+                                    bool shiftersInStep, StereoSample in, StereoSample cloud,
+                                    LineFeedback& feedback)
 {
     engine::ShifterTaps tapsL, tapsR;
     if (!juce::exactlyEqual(k.pitchMix, 0.0f))
@@ -195,10 +196,10 @@ DelayReverbProcessor::echoVoiceStep(const LoopControls& k, float pitchStep, bool
     };
 
     StereoSample wet;
+    feedback.input = {in.left * k.inputGain, in.right * k.inputGain};
     if (!stereo)
     {
-        delayBuffer[0][static_cast<size_t>(delayWritePos)] =
-            engine::saturate(k.feedback * echoL.echoOut) + in.left * k.inputGain;
+        feedback.drive.left = k.feedback * echoL.echoOut;
         wet.left = wetOf(in.left, echoL) + k.cloudLevel * cloud.left;
         return wet;
     }
@@ -206,10 +207,54 @@ DelayReverbProcessor::echoVoiceStep(const LoopControls& k, float pitchStep, bool
     // The bounce crosses each channel's echo over into the other's line.
     const float fbL = (1.0f - k.bounce) * echoL.echoOut + k.bounce * echoR.echoOut;
     const float fbR = (1.0f - k.bounce) * echoR.echoOut + k.bounce * echoL.echoOut;
-    const auto saturated = engine::saturate(k.feedback * engine::StereoLanes{fbL, fbR});
-    delayBuffer[0][static_cast<size_t>(delayWritePos)] = saturated[0] + in.left * k.inputGain;
-    delayBuffer[1][static_cast<size_t>(delayWritePos)] = saturated[1] + in.right * k.inputGain;
+    feedback.drive = {k.feedback * fbL, k.feedback * fbR};
     wet.left = wetOf(in.left, echoL) + k.cloudLevel * cloud.left;
     wet.right = wetOf(in.right, echoR) + k.cloudLevel * cloud.right;
     return wet;
+}
+
+// One sample's feedback into the lines at the write index; in stereo both
+// channels saturate as one pair of lanes.
+inline void DelayReverbProcessor::writeFeedback(const LineFeedback& feedback, bool stereo)
+{
+    const auto at = static_cast<size_t>(delayWritePos);
+    if (!stereo)
+    {
+        delayBuffer[0][at] = engine::saturate(feedback.drive.left) + feedback.input.left;
+        return;
+    }
+    const auto saturated =
+        engine::saturate(engine::StereoLanes{feedback.drive.left, feedback.drive.right});
+    delayBuffer[0][at] = saturated[0] + feedback.input.left;
+    delayBuffer[1][at] = saturated[1] + feedback.input.right;
+}
+
+// A stretch's feedback into the lines, ending at the write index: the
+// saturation runs over the stretch as a vectorised loop, away from the
+// per-sample chain of reads and filters.
+inline void DelayReverbProcessor::writeFeedback(const FeedbackStretch& stretch, bool stereo)
+{
+    const int count = stretch.count;
+    int32_t start = delayWritePos - count;
+    if (start < 0)
+        start += delayLength;
+
+    for (size_t channel = 0; channel < (stereo ? 2u : 1u); ++channel)
+    {
+        float saturated[FeedbackStretch::length];
+        const float* drive = stretch.drive[channel];
+        const float* input = stretch.input[channel];
+        if (engine::useLibraryMath)
+            for (int i = 0; i < count; ++i)
+                saturated[i] = std::tanh(drive[i]) + input[i];
+        else
+            for (int i = 0; i < count; ++i)
+                saturated[i] = engine::fastTanh(drive[i]) + input[i];
+
+        // The stretch may wrap around the end of the line.
+        float* line = delayBuffer[channel].data();
+        const int beforeEnd = std::min(count, delayLength - start);
+        std::copy(saturated, saturated + beforeEnd, line + start);
+        std::copy(saturated + beforeEnd, saturated + count, line);
+    }
 }
