@@ -53,6 +53,7 @@ struct PitchShifter
 namespace engine
 {
 struct ShifterTaps;
+struct InlineRandom;
 } // namespace engine
 
 class DelayReverbProcessor : public juce::AudioProcessor
@@ -203,13 +204,15 @@ private:
     float readCloud(size_t channel, float position) const;
     uint32_t activeGrainMask() const;
     void renderGrains(int numChannels, uint32_t& active, float& cloudL, float& cloudR);
-    void runSpawnTimer(const PresetInfo& row, float sampleRate, uint32_t& active);
-    void spawnGrain(const PresetInfo& preset);
+    void runSpawnTimer(const PresetInfo& row, float sampleRate, engine::InlineRandom& draws,
+                       uint32_t& active);
+    void spawnGrain(const PresetInfo& preset, engine::InlineRandom& draws);
 
     // Glitch step: stutter and gate (engine/Glitch.h inline, engine/Glitch.cpp)
-    void glitchStep(const BlockControls& controls, float& inL, float& inR);
-    float gateTarget(float gateChance, float sampleRate);
-    void armStutter(float sampleRate);
+    void glitchStep(const BlockControls& controls, engine::InlineRandom& draws, float& inL,
+                    float& inR);
+    float gateTarget(engine::InlineRandom& draws, float gateChance, float sampleRate);
+    void armStutter(engine::InlineRandom& draws, float sampleRate);
     void readStutter(int numChannels, float fadeMax);
 
     // Crusher, rhythm gate and output (engine/Output.cpp)

@@ -99,3 +99,20 @@ TEST(FastMath, OutputStaysCloseToLibraryMath)
         EXPECT_LT(difference, s.bound) << s.name;
     }
 }
+
+// The sample loop's inline generator draws exactly what juce::Random draws.
+TEST(FastMath, InlineRandomDrawsWhatJuceRandomDraws)
+{
+    for (const juce::int64 seed : {0LL, 1LL, 1234LL, -77LL, 0x7fffffffffffLL})
+    {
+        juce::Random reference(seed);
+        engine::InlineRandom draws{reference.getSeed()};
+        for (int i = 0; i < 100000; ++i)
+        {
+            ASSERT_EQ(draws.nextFloat(), reference.nextFloat()) << seed << ", draw " << i;
+            ASSERT_EQ(draws.nextInt(7), reference.nextInt(7)) << seed << ", draw " << i;
+            ASSERT_EQ(2 + draws.nextInt(7), reference.nextInt(juce::Range<int>(2, 9)));
+        }
+        EXPECT_EQ(draws.seed, reference.getSeed());
+    }
+}

@@ -300,6 +300,7 @@ void DelayReverbProcessor::runSampleLoop(juce::AudioBuffer<float>& buffer, const
     const PresetInfo& row = *c.row;
     uint32_t activeGrains = activeGrainMask();
     LoopControls k = nextLoopControls();
+    InlineRandom draws{random.getSeed()};
     const bool shiftersInStep = pitchShifters[0].writePos == pitchShifters[1].writePos &&
                                 juce::exactlyEqual(pitchShifters[0].phase, pitchShifters[1].phase);
 
@@ -317,12 +318,12 @@ void DelayReverbProcessor::runSampleLoop(juce::AudioBuffer<float>& buffer, const
 
         StereoSample in{left[i], stereo ? right[i] : 0.0f};
         recordHistory(in, stereo);
-        glitchStep(c, in.left, in.right);
+        glitchStep(c, draws, in.left, in.right);
 
         StereoSample cloud;
         renderGrains(c.numChannels, activeGrains, cloud.left, cloud.right);
         if (row.cloudDensity > 0.0f)
-            runSpawnTimer(row, c.sampleRate, activeGrains);
+            runSpawnTimer(row, c.sampleRate, draws, activeGrains);
 
         LineFeedback feedback;
         const auto wet = echoVoiceStep(k, c.pitchStep, stereo, shiftersInStep, in, cloud, feedback);
@@ -346,4 +347,5 @@ void DelayReverbProcessor::runSampleLoop(juce::AudioBuffer<float>& buffer, const
 
     if (pending.count > 0)
         writeFeedback(pending, stereo);
+    random.setSeed(draws.seed);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -40,6 +42,37 @@ inline int32_t roundedIndex(float x, int32_t lowest, int32_t highest)
         return highest;
     return roundToEven(x);
 }
+
+// juce::Random's generator (a 48-bit linear congruence), giving the same
+// draws bit for bit, written out so that it inlines into the sample loop. The
+// loop takes the seed of the processor's one random source when it starts and
+// hands it back when it ends, so the draws and their order are those of
+// juce::Random itself; a test holds the two in step.
+struct InlineRandom
+{
+    int64_t seed;
+
+    int nextInt()
+    {
+        seed = static_cast<int64_t>(((static_cast<uint64_t>(seed) * 0x5deece66dULL) + 11) &
+                                    0xffffffffffffULL);
+        return static_cast<int>(seed >> 16);
+    }
+
+    int nextInt(int maxValue)
+    {
+        return static_cast<int>((static_cast<uint64_t>(static_cast<uint32_t>(nextInt())) *
+                                 static_cast<uint64_t>(maxValue)) >>
+                                32);
+    }
+
+    float nextFloat()
+    {
+        const float result = static_cast<float>(static_cast<uint32_t>(nextInt())) /
+                             (static_cast<float>(std::numeric_limits<uint32_t>::max()) + 1.0f);
+        return std::min(result, 1.0f - std::numeric_limits<float>::epsilon());
+    }
+};
 
 // Test-only: the plug-in never sets it. Tests set it to evaluate the windows,
 // the saturation and the auto-pan's sines with the C library, to measure how

@@ -9,7 +9,8 @@
 
 // The stutter and gate decide together, drawing from the one random source
 // in a fixed order; "Glitch" at 0 pauses both where they stand.
-inline void DelayReverbProcessor::glitchStep(const BlockControls& c, float& inL, float& inR)
+inline void DelayReverbProcessor::glitchStep(const BlockControls& c, engine::InlineRandom& draws,
+                                             float& inL, float& inR)
 {
     float mixTarget = 0.0f;
     float gateTargetValue = 1.0f;
@@ -19,16 +20,16 @@ inline void DelayReverbProcessor::glitchStep(const BlockControls& c, float& inL,
         if (stutterRemaining > 0)
         {
             --stutterRemaining;
-            gateTargetValue = gateTarget(c.gateChance, c.sampleRate);
+            gateTargetValue = gateTarget(draws, c.gateChance, c.sampleRate);
             readStutter(c.numChannels, c.stutterFadeMax);
             mixTarget = 1.0f;
         }
         else
         {
             // An armed burst starts repeating on the next sample.
-            if (random.nextFloat() < c.stutterChance)
-                armStutter(c.sampleRate);
-            gateTargetValue = gateTarget(c.gateChance, c.sampleRate);
+            if (draws.nextFloat() < c.stutterChance)
+                armStutter(draws, c.sampleRate);
+            gateTargetValue = gateTarget(draws, c.gateChance, c.sampleRate);
         }
     }
 
@@ -41,7 +42,8 @@ inline void DelayReverbProcessor::glitchStep(const BlockControls& c, float& inL,
 }
 
 // Holes of 10 to 60 ms; a new one can open only after the last has closed.
-inline float DelayReverbProcessor::gateTarget(float gateChance, float sampleRate)
+inline float DelayReverbProcessor::gateTarget(engine::InlineRandom& draws, float gateChance,
+                                              float sampleRate)
 {
     if (gateCountdown > 0)
     {
@@ -49,9 +51,9 @@ inline float DelayReverbProcessor::gateTarget(float gateChance, float sampleRate
         return 0.0f;
     }
 
-    if (random.nextFloat() < gateChance)
+    if (draws.nextFloat() < gateChance)
     {
-        const float r = random.nextFloat();
+        const float r = draws.nextFloat();
         gateCountdown = engine::roundToEven((0.01f + (0.06f - 0.01f) * r) * sampleRate);
         return 0.0f;
     }

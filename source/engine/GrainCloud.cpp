@@ -6,7 +6,7 @@ using namespace engine;
 
 // A grain replays 0.5 to 1.5 s of history at one of the voicing's intervals,
 // never reading past what was recorded before it started.
-void DelayReverbProcessor::spawnGrain(const PresetInfo& preset)
+void DelayReverbProcessor::spawnGrain(const PresetInfo& preset, engine::InlineRandom& draws)
 {
     const auto slot = std::find_if(grains.begin(), grains.end(),
                                    [](const Grain& grain) { return !grain.active; });
@@ -15,12 +15,12 @@ void DelayReverbProcessor::spawnGrain(const PresetInfo& preset)
 
     const auto sampleRate = static_cast<float>(currentSampleRate);
 
-    const int semitones = preset.grainIntervals[random.nextInt(4)];
+    const int semitones = preset.grainIntervals[draws.nextInt(4)];
     const auto ratio = static_cast<float>(std::exp2(semitones / 12.0));
 
-    const float back = (random.nextFloat() + 0.5f) * sampleRate;
+    const float back = (draws.nextFloat() + 0.5f) * sampleRate;
 
-    const float r2 = random.nextFloat();
+    const float r2 = draws.nextFloat();
     float length = (grainLengthMin + r2 * (grainLengthMax - grainLengthMin)) * sampleRate;
     const float limit = back * 0.9f / ratio;
     if (limit < length)
@@ -30,7 +30,7 @@ void DelayReverbProcessor::spawnGrain(const PresetInfo& preset)
     if (start < 0.0f)
         start += static_cast<float>(cloudLength);
 
-    const float theta = random.nextFloat() * halfPi;
+    const float theta = draws.nextFloat() * halfPi;
 
     slot->active = true;
     slot->readPosition = start;

@@ -61,15 +61,15 @@ inline void DelayReverbProcessor::renderGrains(int numChannels, uint32_t& active
 
 // Spawns come at random gaps of 0.04 to 0.25 s, divided by the voicing's density.
 inline void DelayReverbProcessor::runSpawnTimer(const PresetInfo& row, float sampleRate,
-                                                uint32_t& active)
+                                                engine::InlineRandom& draws, uint32_t& active)
 {
     if (--samplesToNextGrain > 0)
         return;
 
-    spawnGrain(row);
+    spawnGrain(row, draws);
     active = activeGrainMask();
 
-    const float r = random.nextFloat();
+    const float r = draws.nextFloat();
     const int32_t gap =
         engine::roundToEven(((0.04f + (0.25f - 0.04f) * r) * sampleRate) / row.cloudDensity);
     samplesToNextGrain = std::max(gap, 1);
