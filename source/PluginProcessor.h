@@ -220,7 +220,7 @@ private:
     void runOutputLoop(juce::AudioBuffer<float>& buffer, const BlockControls& controls);
     template <bool ramping>
     void runOutputLoop(juce::AudioBuffer<float>& buffer, const BlockControls& controls);
-    void advanceRhythmGain(const BlockControls& controls, int sampleIndex);
+    float rhythmTarget(const BlockControls& controls, int sampleIndex) const;
 
     // Raw parameter values, in the parameter's own units.
     std::atomic<float>* presetParam = nullptr;

@@ -61,18 +61,25 @@ inline float DelayReverbProcessor::gateTarget(engine::InlineRandom& draws, float
     return 1.0f;
 }
 
-// Every repeat rises linearly from 0 and falls back to exactly 0 at its last sample.
+// Every repeat rises linearly from 0 and falls back to exactly 0 at its last
+// sample. (Dividing by the positive fade keeps order, so the nearer edge is
+// found before the one division.)
 inline void DelayReverbProcessor::readStutter(int numChannels, float fadeMax)
 {
     const float fade = std::min(static_cast<float>(stutterLength) * 0.5f, fadeMax);
-    const float envelope =
-        engine::clamp01(std::min(static_cast<float>(stutterPos) / fade,
-                                 static_cast<float>(stutterLength - 1 - stutterPos) / fade));
+    const float edgeDistance = std::min(static_cast<float>(stutterPos),
+                                        static_cast<float>(stutterLength - 1 - stutterPos));
+    const float envelope = engine::clamp01(edgeDistance / fade);
 
-    const auto index = static_cast<size_t>((stutterStart + stutterPos) % cloudLength);
-    stutterOut[0] = envelope * cloudBuffer[0][index];
+    // The burst starts inside the history and is shorter than it, so the
+    // read wraps at most once.
+    int32_t index = stutterStart + stutterPos;
+    while (index >= cloudLength)
+        index -= cloudLength;
+    stutterOut[0] = envelope * cloudBuffer[0][static_cast<size_t>(index)];
     if (numChannels >= 2)
-        stutterOut[1] = envelope * cloudBuffer[1][index];
+        stutterOut[1] = envelope * cloudBuffer[1][static_cast<size_t>(index)];
 
-    stutterPos = (stutterPos + 1) % stutterLength;
+    if (++stutterPos == stutterLength)
+        stutterPos = 0;
 }

@@ -57,14 +57,12 @@ void DelayReverbProcessor::crush(juce::AudioBuffer<float>& buffer, const BlockCo
     }
 }
 
-void DelayReverbProcessor::advanceRhythmGain(const BlockControls& c, int sampleIndex)
+// Where the rhythm gate's gain glides to at a sample of the block.
+float DelayReverbProcessor::rhythmTarget(const BlockControls& c, int sampleIndex) const
 {
     // At depth 0 every step opens fully: no need to find the step.
     if (juce::exactlyEqual(c.rhythmDepth, 0.0f))
-    {
-        rhythmGain += c.onePole * (1.0f - rhythmGain);
-        return;
-    }
+        return 1.0f;
 
     const double beat = c.ppq + sampleIndex * c.beatsPerSample;
     // floor without a library call: truncate, then step down for negatives.
@@ -72,8 +70,7 @@ void DelayReverbProcessor::advanceRhythmGain(const BlockControls& c, int sampleI
     if (static_cast<double>(step) > beat * 4.0)
         --step;
     step &= 15;
-    const float target = rhythmPatterns[c.rhythmPattern][step] != 0 ? 1.0f : 1.0f - c.rhythmDepth;
-    rhythmGain += c.onePole * (target - rhythmGain);
+    return rhythmPatterns[c.rhythmPattern][step] != 0 ? 1.0f : 1.0f - c.rhythmDepth;
 }
 
 // Dry/wet blend under the rhythm gate, then mid/side width and an
@@ -158,11 +155,11 @@ void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const
     float* wetL = buffer.getWritePointer(0);
     float* wetR = stereo ? buffer.getWritePointer(1) : nullptr;
     const float panStep = autoPanRate / c.sampleRate;
-    const auto advancePan = [this, panStep]
+    const auto advancePan = [panStep](float& phase)
     {
-        autoPanPhase += panStep;
-        if (autoPanPhase > twoPi)
-            autoPanPhase -= twoPi;
+        phase += panStep;
+        if (phase > twoPi)
+            phase -= twoPi;
     };
 
     float mix = smoothedMix.getNextValue();
@@ -189,9 +186,13 @@ void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const
                       centreGains().first, centreGains().second);
         }
         for (int i = 0; i < n; ++i)
-            advancePan();
+            advancePan(autoPanPhase);
         return;
     }
+
+    // The gate's gain and the pan phase step in registers through the block.
+    float gate = rhythmGain;
+    float panPhase = autoPanPhase;
 
     // The smoothers, the gate and the pan LFO step from sample to sample; a
     // stretch of them is stepped first, then mixed in one go.
@@ -207,14 +208,14 @@ void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const
                 width = smoothedWidth.getNextValue();
                 pan = smoothedAutoPan.getNextValue();
             }
-            advanceRhythmGain(c, start + i);
+            gate += c.onePole * (rhythmTarget(c, start + i) - gate);
             stretch.mix[i] = mix;
             stretch.width[i] = width;
             stretch.pan[i] = pan;
-            stretch.gate[i] = rhythmGain;
+            stretch.gate[i] = gate;
             if (stereo)
-                advancePan();
-            stretch.panPhase[i] = autoPanPhase;
+                advancePan(panPhase);
+            stretch.panPhase[i] = panPhase;
         }
 
         if (!stereo)
@@ -233,4 +234,7 @@ void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const
                               wetR + start);
         }
     }
+
+    rhythmGain = gate;
+    autoPanPhase = panPhase;
 }
