@@ -45,7 +45,7 @@ inline ShifterTaps shifterTaps(const PitchShifter& shifter)
     taps.indexB = static_cast<int32_t>(b);
     taps.fractionA = a - static_cast<float>(taps.indexA);
     taps.fractionB = b - static_cast<float>(taps.indexB);
-    taps.window = sinSquaredPi(p1);
+    taps.window = sinSquaredPiOfPhase(p1);
     return taps;
 }
 

@@ -79,13 +79,13 @@ struct InlineRandom
 // far the fast forms below move the output.
 inline bool useLibraryMath = false;
 
-// sin²(πx), the crossfade and grain window. Over 0..1, where every window
-// lives, sin(πx) = cos(π(x − ½)) is a short polynomial in (x − ½)² (fitted
-// for the least largest error) that stays within 3e-7 of the library's float
-// evaluation at a fraction of its cost.
-inline float sinSquaredPi(float x)
+// sin²(πx), the crossfade and grain window, for x in 0..1: a phase that
+// wraps below 1. There sin(πx) = cos(π(x − ½)) is a short polynomial in
+// (x − ½)² (fitted for the least largest error) that stays within 3e-7 of the
+// library's float evaluation at a fraction of its cost.
+inline float sinSquaredPiOfPhase(float x)
 {
-    if (useLibraryMath || !(x >= 0.0f && x <= 1.0f))
+    if (useLibraryMath)
     {
         const float s = std::sin(pi * x);
         return s * s;
@@ -95,6 +95,17 @@ inline float sinSquaredPi(float x)
     const float c =
         (((0.21969679f * u - 1.3318802f) * u + 4.0584121f) * u - 4.934793f) * u + 0.99999994f;
     return c * c;
+}
+
+// The same for any x: outside 0..1 it falls back to the library.
+inline float sinSquaredPi(float x)
+{
+    if (!(x >= 0.0f && x <= 1.0f))
+    {
+        const float s = std::sin(pi * x);
+        return s * s;
+    }
+    return sinSquaredPiOfPhase(x);
 }
 
 // sin x over [−π/2, π/2]: the Taylor series to x¹¹, whose first omitted

@@ -34,7 +34,7 @@ inline void DelayReverbProcessor::renderGrains(int numChannels, uint32_t& active
         const auto slot = static_cast<size_t>(__builtin_ctz(pending));
         auto& grain = grains[slot];
 
-        const float window = engine::sinSquaredPi(grain.windowPhase);
+        const float window = engine::sinSquaredPiOfPhase(grain.windowPhase);
 
         if (mono)
         {
