@@ -213,20 +213,13 @@ DelayReverbProcessor::echoVoiceStep(const LoopControls& k, float pitchStep, bool
     return wet;
 }
 
-// One sample's feedback into the lines at the write index; in stereo both
-// channels saturate as one pair of lanes.
+// One sample's feedback into the lines at the write index.
 inline void DelayReverbProcessor::writeFeedback(const LineFeedback& feedback, bool stereo)
 {
     const auto at = static_cast<size_t>(delayWritePos);
-    if (!stereo)
-    {
-        delayBuffer[0][at] = engine::saturate(feedback.drive.left) + feedback.input.left;
-        return;
-    }
-    const auto saturated =
-        engine::saturate(engine::StereoLanes{feedback.drive.left, feedback.drive.right});
-    delayBuffer[0][at] = saturated[0] + feedback.input.left;
-    delayBuffer[1][at] = saturated[1] + feedback.input.right;
+    delayBuffer[0][at] = engine::saturate(feedback.drive.left) + feedback.input.left;
+    if (stereo)
+        delayBuffer[1][at] = engine::saturate(feedback.drive.right) + feedback.input.right;
 }
 
 // A stretch's feedback into the lines, ending at the write index: the
@@ -244,12 +237,8 @@ inline void DelayReverbProcessor::writeFeedback(const FeedbackStretch& stretch, 
         float saturated[FeedbackStretch::length];
         const float* drive = stretch.drive[channel];
         const float* input = stretch.input[channel];
-        if (engine::useLibraryMath)
-            for (int i = 0; i < count; ++i)
-                saturated[i] = std::tanh(drive[i]) + input[i];
-        else
-            for (int i = 0; i < count; ++i)
-                saturated[i] = engine::fastTanh(drive[i]) + input[i];
+        for (int i = 0; i < count; ++i)
+            saturated[i] = engine::saturate(drive[i]) + input[i];
 
         // The stretch may wrap around the end of the line.
         float* line = delayBuffer[channel].data();

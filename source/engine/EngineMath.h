@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <type_traits>
 #include <vector>
 
 // Small numeric rules shared by the engine's stages.
@@ -132,56 +131,33 @@ inline float sinOfPhase(float x)
     return -std::copysign(sinNearZero(folded), y);
 }
 
-// Both channels of one sample side by side in one SIMD register, so that
-// per-channel arithmetic runs once for the pair. Lane by lane it computes
-// exactly what the same float arithmetic would.
-using StereoLanes = float __attribute__((vector_size(8)));
-
-// A constant for a float or for both lanes. (Spelled out lane by lane, the
-// compiler loads it whole instead of broadcasting a float.)
-template <typename Value> constexpr Value splat(float constant)
-{
-    if constexpr (std::is_same_v<Value, float>)
-        return constant;
-    else
-        return Value{constant, constant};
-}
-
 // tanh, the saturation of the recirculating echo: a rational form over the
-// range where tanh is not yet ±1 in float, within 4e-7 of the library's. The
-// same form serves a float and a pair of lanes, choosing without branches.
-template <typename Value> inline Value fastTanh(Value x)
+// range where tanh is not yet ±1 in float, within 4e-7 of the library's. It
+// chooses without branches, so a loop of them vectorises.
+inline float fastTanh(float x)
 {
-    const auto k = [](float constant) { return splat<Value>(constant); };
-    const Value limit = k(7.90531110763549805f);
-    const Value clamped = x > limit ? limit : (x < -limit ? -limit : x);
+    constexpr float limit = 7.90531110763549805f;
+    const float clamped = x > limit ? limit : (x < -limit ? -limit : x);
     // Estrin's scheme: the partial sums are independent, which shortens
     // the chain of dependent multiplies that a single Horner pass would be.
-    const Value x2 = clamped * clamped;
-    const Value x4 = x2 * x2;
-    const Value x8 = x4 * x4;
-    const Value p01 = k(4.89352455891786e-03f) + k(6.37261928875436e-04f) * x2;
-    const Value p23 = k(1.48572235717979e-05f) + k(5.12229709037114e-08f) * x2;
-    const Value p45 = k(-8.60467152213735e-11f) + k(2.00018790482477e-13f) * x2;
-    const Value p6 = k(-2.76076847742355e-16f);
-    const Value p = (p01 + p23 * x4) + (p45 + p6 * x4) * x8;
-    const Value q = (k(4.89352518554385e-03f) + k(2.26843463243900e-03f) * x2) +
-                    (k(1.18534705686654e-04f) + k(1.19825839466702e-06f) * x2) * x4;
+    const float x2 = clamped * clamped;
+    const float x4 = x2 * x2;
+    const float x8 = x4 * x4;
+    const float p01 = 4.89352455891786e-03f + 6.37261928875436e-04f * x2;
+    const float p23 = 1.48572235717979e-05f + 5.12229709037114e-08f * x2;
+    const float p45 = -8.60467152213735e-11f + 2.00018790482477e-13f * x2;
+    const float p6 = -2.76076847742355e-16f;
+    const float p = (p01 + p23 * x4) + (p45 + p6 * x4) * x8;
+    const float q = (4.89352518554385e-03f + 2.26843463243900e-03f * x2) +
+                    (1.18534705686654e-04f + 1.19825839466702e-06f * x2) * x4;
     // Near zero tanh x is x in float.
-    const Value rational = clamped * p / q;
-    return (x < k(0.0004f)) & (x > k(-0.0004f)) ? x : rational;
+    const float rational = clamped * p / q;
+    return std::abs(x) < 0.0004f ? x : rational;
 }
 
 inline float saturate(float x)
 {
     return useLibraryMath ? std::tanh(x) : fastTanh(x);
-}
-
-inline StereoLanes saturate(StereoLanes x)
-{
-    if (useLibraryMath)
-        return StereoLanes{std::tanh(x[0]), std::tanh(x[1])};
-    return fastTanh(x);
 }
 
 // Linear read of a circular line. Float rounding can put a position a hair

@@ -179,11 +179,12 @@ void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const
                 wetL[i] = blend(dryL[i], wetL[i], mix, 1.0f);
             return;
         }
+        const auto [centreL, centreR] = centreGains();
         for (int i = 0; i < n; ++i)
         {
             std::tie(wetL[i], wetR[i]) =
                 widen(blend(dryL[i], wetL[i], mix, 1.0f), blend(dryR[i], wetR[i], mix, 1.0f), width,
-                      centreGains().first, centreGains().second);
+                      centreL, centreR);
         }
         for (int i = 0; i < n; ++i)
             advancePan(autoPanPhase);
