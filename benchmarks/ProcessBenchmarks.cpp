@@ -37,6 +37,15 @@ enum class Input
     silenceAfterBurst
 };
 
+// What a session does to the parameters while it is timed.
+enum class Automation
+{
+    none,
+    // Mix and Echo move every block, as under a host's automation: the
+    // smoothers of both loops never come to rest.
+    everyBlock
+};
+
 struct Case
 {
     std::string name;
@@ -45,7 +54,16 @@ struct Case
     int blockSize = 512;
     Input input = Input::noise;
     int instances = 1;
+    // Applied after the warm-up: a state a session reaches and a fresh
+    // processor does not.
+    Settings afterWarmUp = {};
+    Automation automation = Automation::none;
 };
+
+// A bar at 120 BPM with spread: the right channel's reverse tap reads round
+// the line, so the feedback is written sample by sample.
+const Settings longSyncedReverse = {
+    {"tempoSync", 1}, {"division", 5}, {"revAmt", 1}, {"spread", 0.5f}};
 
 const std::vector<Case> cases = {
     {"defaults", {}},
@@ -60,6 +78,30 @@ const std::vector<Case> cases = {
     {"every stage live at 192 kHz", everyStageLive, 192000.0},
     {"defaults, idle after a burst", {}, 48000.0, 512, Input::silenceAfterBurst},
     {"defaults, 64 instances", {}, 48000.0, 512, Input::noise, 64},
+    {"defaults after Rhythm used, back at 0",
+     {{"rhythmDepth", 1}},
+     48000.0,
+     512,
+     Input::noise,
+     1,
+     {{"rhythmDepth", 0}}},
+    {"defaults, automated every block",
+     {},
+     48000.0,
+     512,
+     Input::noise,
+     1,
+     {},
+     Automation::everyBlock},
+    {"every stage live, automated every block",
+     everyStageLive,
+     48000.0,
+     512,
+     Input::noise,
+     1,
+     {},
+     Automation::everyBlock},
+    {"long synced echo with reverse", longSyncedReverse},
 };
 
 double nanoseconds(Clock::time_point from, Clock::time_point to)
@@ -106,10 +148,14 @@ void compareWithReverb(benchmark::State& state, const Case& c)
     const auto warmUp = static_cast<int64_t>(c.sampleRate * 2.0) / n;
     const auto idle =
         c.input == Input::silenceAfterBurst ? static_cast<int64_t>(c.sampleRate * 60.0) / n : 0;
+    const auto settle = static_cast<int64_t>(c.sampleRate * 0.5) / n;
     for (auto& instance : instances)
-        for (int64_t block = 0; block < warmUp + idle; ++block)
+        for (int64_t block = 0; block < warmUp + settle + idle; ++block)
         {
-            if (block < warmUp)
+            if (block == warmUp)
+                for (const auto& [id, value] : c.afterWarmUp)
+                    setPlainValue(instance->processor, id, value);
+            if (block < warmUp + settle)
                 for (int ch = 0; ch < 2; ++ch)
                     instance->buffer.copyFrom(ch, 0, input, ch, static_cast<int>(block % 64) * n,
                                               n);
@@ -117,6 +163,15 @@ void compareWithReverb(benchmark::State& state, const Case& c)
                 instance->buffer.clear();
             instance->processor.processBlock(instance->buffer, midi);
         }
+    const auto automate = [&](int64_t b)
+    {
+        if (c.automation == Automation::everyBlock)
+            for (auto& instance : instances)
+            {
+                setPlainValue(instance->processor, "mix", b % 2 == 0 ? 1.0f : 0.95f);
+                setPlainValue(instance->processor, "echoAmt", b % 2 == 0 ? 1.0f : 0.9f);
+            }
+    };
 
     // Small blocks are timed in batches of at least 512 frames.
     const int batch = std::max(1, 512 / n);
@@ -132,12 +187,15 @@ void compareWithReverb(benchmark::State& state, const Case& c)
                                  n);
         }
         const auto t1 = Clock::now();
-        for (auto& instance : instances)
-            for (int b = 0; b < batch; ++b)
+        for (int b = 0; b < batch; ++b)
+        {
+            automate(block + b);
+            for (auto& instance : instances)
             {
                 feed(instance->buffer, block + b);
                 instance->processor.processBlock(instance->buffer, midi);
             }
+        }
         const auto t2 = Clock::now();
         block += batch;
         reverbNs += nanoseconds(t0, t1);

@@ -84,6 +84,14 @@ public:
 
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
+    // The rates the engine runs at. Below 1 kHz the reverb's shortest lines
+    // would vanish; above 1 MHz four seconds of history grow absurd. At any
+    // other rate the engine stays unprepared and the audio passes untouched.
+    static bool runsAtSampleRate(double sampleRate)
+    {
+        return sampleRate >= 1000.0 && sampleRate <= 1.0e6;
+    }
+
     // Seeds the random draws of the stutter, gate and grains, for renders that
     // must come out the same every time. A plug-in in a host never calls it.
     void setRandomSeed(juce::int64 seed);
@@ -192,7 +200,10 @@ private:
                                LineFeedback& feedback);
     void writeFeedback(const LineFeedback& feedback, bool stereo);
     void writeFeedback(const FeedbackStretch& stretch, bool stereo);
+    bool feedbackMayWaitForStretch(const LoopControls& controls, bool stereo) const;
     float toneFilter(size_t channel, float x);
+    float channelDelay(size_t channel, float delaySamples, float spread) const;
+    float reverseWindow(float channelDelay) const;
     EchoTaps processEchoChannel(size_t channel, float delaySamples, float spread, float pitchMix,
                                 float pitchStep, float reverseMix,
                                 const engine::ShifterTaps& shifterTaps);

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "UntrustedXml.h"
 
 #include <cmath>
 #include <cstring>
@@ -12,78 +13,6 @@ void DelayReverbProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 namespace
 {
-// JUCE's XML reader descends one call per level, so a block nested tens of
-// thousands deep (a corrupt or hostile project) would overflow the stack and
-// take the host down with it. Our documents are two levels deep.
-constexpr int deepestNesting = 32;
-
-// Follows the XML text far enough to see how deep its elements nest: over
-// comments, CDATA and processing instructions, and over quoted attribute
-// values that may hold a '>'. A DTD is never ours and counts as too deep.
-bool nestsTooDeep(std::string_view text)
-{
-    int depth = 0;
-    size_t i = 0;
-    const auto at = [&](std::string_view token)
-    { return text.compare(i, token.size(), token) == 0; };
-    const auto skipPast = [&](std::string_view end)
-    {
-        const auto found = text.find(end, i);
-        i = found == std::string_view::npos ? text.size() : found + end.size();
-    };
-
-    while ((i = text.find('<', i)) != std::string_view::npos)
-    {
-        if (at("<!--"))
-            skipPast("-->");
-        else if (at("<![CDATA["))
-            skipPast("]]>");
-        else if (at("<?"))
-            skipPast("?>");
-        else if (at("<!"))
-            return true;
-        else if (at("</"))
-        {
-            --depth;
-            skipPast(">");
-        }
-        else
-        {
-            if (++depth > deepestNesting)
-                return true;
-            char quote = 0;
-            for (++i; i < text.size(); ++i)
-            {
-                const char c = text[i];
-                if (quote != 0)
-                    quote = c == quote ? 0 : quote;
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                {
-                    if (text[i - 1] == '/')
-                        --depth;
-                    break;
-                }
-            }
-        }
-    }
-    return false;
-}
-
-// The XML text of a binary frame, as far as JUCE's reader would take it.
-std::string_view frameText(const void* data, int sizeInBytes)
-{
-    if (sizeInBytes <= 8)
-        return {};
-    uint32_t storedLength = 0;
-    std::memcpy(&storedLength, static_cast<const char*>(data) + 4, 4);
-    const auto available = static_cast<size_t>(sizeInBytes) - 8;
-    return {
-        static_cast<const char*>(data) + 8,
-        std::min(static_cast<size_t>(juce::ByteOrder::swapIfBigEndian(storedLength)), available)};
-}
-
 // An entry whose value is not a finite number would hand NaN to the engine;
 // it is dropped, so its parameter keeps the value it has.
 void dropNonFiniteValues(juce::ValueTree& tree)
@@ -101,10 +30,7 @@ void dropNonFiniteValues(juce::ValueTree& tree)
 // Parameters the document does not mention keep their current values.
 void DelayReverbProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    if (nestsTooDeep(frameText(data, sizeInBytes)))
-        return;
-
-    const auto xml = getXmlFromBinary(data, sizeInBytes);
+    const auto xml = untrustedXml::fromBinary(data, sizeInBytes);
     if (xml == nullptr || !xml->hasTagName(parameters.state.getType()))
         return;
 

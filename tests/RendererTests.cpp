@@ -1,10 +1,13 @@
 // The offline renderer, run as a user runs it: the built program on real
 // files, its output compared with processBlock driven directly.
+#include "StateFrames.h"
 #include "TestHelpers.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
+
+#include <cfloat>
 
 namespace
 {
@@ -105,7 +108,17 @@ protected:
     juce::File folder = folderName.getFile();
 
     void SetUp() override { folder.createDirectory(); }
-    void TearDown() override { folder.deleteRecursively(); }
+    void TearDown() override
+    {
+        linkToFolder().deleteFile();
+        folder.deleteRecursively();
+    }
+
+    // The scratch folder reached another way, for tests that need one.
+    juce::File linkToFolder() const
+    {
+        return folder.getSiblingFile(folder.getFileName() + "-link");
+    }
 
     juce::File file(const char* name) const { return folder.getChildFile(name); }
 
@@ -273,8 +286,22 @@ TEST_F(Renderer, RefusesBadInputAndOptionsWritingNothing)
     writeWav(file("in.wav"), noise(2, 4800, 47), 48000.0);
     writeWav(file("quad.wav"), noise(4, 4800, 48), 48000.0);
     writeWav(file("empty.wav"), juce::AudioBuffer<float>(2, 0), 48000.0);
+    writeWav(file("low.wav"), noise(2, 800, 49), 800.0);
     file("text.wav").replaceWithText("not audio");
     file("junk.bin").replaceWithText("<OTHER/>");
+    const auto deep = "<PARAMETERS>" + juce::String::repeatedString("<PARAM>", 100000) +
+                      juce::String::repeatedString("</PARAM>", 100000) + "</PARAMETERS>";
+    const auto dtd = juce::String("<!DOCTYPE PARAMETERS><PARAMETERS><PARAM id=\"mix\" "
+                                  "value=\"0.5\"/></PARAMETERS>");
+    file("deep.xml").replaceWithText(deep);
+    file("dtd.xml").replaceWithText(dtd);
+    const auto deepFrame = rawFrame(deep);
+    file("deep.state").replaceWithData(deepFrame.getData(), deepFrame.getSize());
+    const auto dtdFrame = rawFrame(dtd);
+    file("dtd.state").replaceWithData(dtdFrame.getData(), dtdFrame.getSize());
+    folder.getChildFile("folder.wav").createDirectory();
+    const auto link = linkToFolder();
+    ASSERT_TRUE(folder.createSymbolicLink(link, true));
     const auto in = file("in.wav").getFullPathName();
     const auto out = file("out.wav").getFullPathName();
 
@@ -284,6 +311,17 @@ TEST_F(Renderer, RefusesBadInputAndOptionsWritingNothing)
         {{file("quad.wav").getFullPathName(), out}, "4 channels"},
         {{file("empty.wav").getFullPathName(), out}, "holds no audio"},
         {{in, in}, "same file as IN"},
+        {{in, link.getChildFile("in.wav").getFullPathName()}, "same file as IN"},
+        {{in, file("folder.wav").getFullPathName()}, "OUT is a folder"},
+        {{file("low.wav").getFullPathName(), out}, "800 Hz, is outside the 1 kHz to 1 MHz"},
+        {{in, out, "--at", "1e300:mix=0"}, "past the end of the output"},
+        {{in, out, "--at", "0.2:mix=0", "--tail", "0"},
+         "past the end of the output (0.1 s at most)"},
+        {{in, out, "--preset", "4294967302"}, "unknown voicing"},
+        {{in, out, "--state", file("deep.xml").getFullPathName()}, "not a VantrelFx state"},
+        {{in, out, "--state", file("dtd.xml").getFullPathName()}, "not a VantrelFx state"},
+        {{in, out, "--state", file("deep.state").getFullPathName()}, "not a VantrelFx state"},
+        {{in, out, "--state", file("dtd.state").getFullPathName()}, "not a VantrelFx state"},
         {{in, out, "--set", "loudness=1"}, "the parameters are: preset, intensity"},
         {{in, out, "--set", "mix=1.5"}, "outside 0 to 1"},
         {{in, out, "--set", "mix=lots"}, "is not a number"},
@@ -299,17 +337,68 @@ TEST_F(Renderer, RefusesBadInputAndOptionsWritingNothing)
         {{in, out, "--frobnicate"}, "unknown option --frobnicate"},
         {{in}, "expected IN and OUT"},
     };
-    const juce::StringArray inputs{"in.wav", "quad.wav", "empty.wav", "text.wav", "junk.bin"};
+    const juce::StringArray inputs{"in.wav",  "quad.wav", "empty.wav", "text.wav",   "junk.bin",
+                                   "low.wav", "deep.xml", "dtd.xml",   "deep.state", "dtd.state"};
+    juce::MemoryBlock original;
+    ASSERT_TRUE(file("in.wav").loadFileAsData(original));
     for (const auto& [arguments, message] : cases)
     {
         const auto outcome = runRenderer(arguments);
         const auto what = arguments.joinIntoString(" ");
+        juce::MemoryBlock after;
+        EXPECT_TRUE(file("in.wav").loadFileAsData(after) && after == original) << what;
         EXPECT_EQ(outcome.exitCode, 2) << what;
         EXPECT_TRUE(outcome.output.contains(message)) << what << ": " << outcome.output;
         EXPECT_TRUE(outcome.output.trim().startsWith("vantrelfx-render: ")) << what;
         EXPECT_FALSE(outcome.output.trim().containsChar('\n')) << what;
         EXPECT_EQ(strayFiles(inputs), juce::StringArray()) << what;
     }
+}
+
+// A header may claim more audio than the file holds (a recording cut short,
+// a streamed WAV that never learnt its length): only what is there is read.
+TEST_F(Renderer, ReadsOnlyTheFramesTheFileHolds)
+{
+    for (const uint32_t claimedBytes : {48000u * 60u * 4u, 0xffffffffu})
+    {
+        writeWav(file("in.wav"), noise(2, 48000, 50), 48000.0, 16);
+        juce::MemoryBlock wav;
+        ASSERT_TRUE(file("in.wav").loadFileAsData(wav));
+        const auto* bytes = static_cast<const char*>(wav.getData());
+        const auto dataChunk =
+            std::search(bytes, bytes + wav.getSize(), "data", "data" + 4) - bytes;
+        ASSERT_LT(dataChunk, static_cast<long>(wav.getSize()));
+        wav.copyFrom(&claimedBytes, static_cast<int>(dataChunk) + 4, 4);
+        file("in.wav").replaceWithData(wav.getData(), wav.getSize());
+
+        const auto outcome =
+            runRenderer({file("in.wav").getFullPathName(), file("out.wav").getFullPathName(),
+                         "--tail", "0", "--json", "--quiet", "--seed", "1"});
+        ASSERT_EQ(outcome.exitCode, 0) << claimedBytes << ": " << outcome.output;
+        EXPECT_EQ(static_cast<int>(juce::JSON::parse(outcome.output)["inputSamples"]), 48000)
+            << claimedBytes;
+        EXPECT_EQ(readWav(file("out.wav")).getNumSamples(), 48000) << claimedBytes;
+    }
+}
+
+// One sample near the largest float renders to a finite file, and the
+// summary's figures are those of the file.
+TEST_F(Renderer, AHugeInputSampleRendersFinite)
+{
+    auto input = noise(2, 48000, 51);
+    input.setSample(0, 1000, 3.0e38f);
+    input.setSample(1, 2000, -FLT_MAX);
+    writeWav(file("in.wav"), input, 48000.0);
+    const auto outcome =
+        runRenderer({file("in.wav").getFullPathName(), file("out.wav").getFullPathName(), "--tail",
+                     "1", "--json", "--quiet", "--seed", "1"});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
+    const auto written = readWav(file("out.wav"));
+    ASSERT_TRUE(allFinite(written));
+    const auto peak = std::max(written.getMagnitude(0, 0, written.getNumSamples()),
+                               written.getMagnitude(1, 0, written.getNumSamples()));
+    EXPECT_EQ(static_cast<float>(static_cast<double>(juce::JSON::parse(outcome.output)["peak"])),
+              peak);
 }
 
 // Ctrl-C mid-render: exit code 130, no OUT, no temporary file.

@@ -123,6 +123,61 @@ TEST(Robustness, NonFiniteInputSamplesSoundLikeSilence)
     }
 }
 
+// A single sample near the largest float once overflowed the echo line and
+// reverb into NaN for good. Input is now held within +-1e6 (about +120 dBFS,
+// which no real signal reaches): a spike beyond sounds exactly like one at
+// the bound, and every output sample stays finite.
+TEST(Robustness, HugeInputSamplesAreHeardAtTheBound)
+{
+    const Settings everyStageLive = {{"preset", 3},   {"glitch", 1},      {"revAmt", 0.6f},
+                                     {"autoPan", 1},  {"rhythmDepth", 1}, {"spread", 1},
+                                     {"cloudAmt", 1}, {"crushAmt", 1}};
+    const float spikes[] = {1.0e30f, 1.0e36f, 3.0e38f, -FLT_MAX};
+
+    for (const int channels : {1, 2})
+        for (const float mix : {0.0f, 1.0f})
+            for (const auto* settings : {static_cast<const Settings*>(nullptr), &everyStageLive})
+                for (const float spike : spikes)
+                {
+                    const auto render = [&](float value)
+                    {
+                        auto input = noise(channels, 96000, 23);
+                        for (int ch = 0; ch < channels; ++ch)
+                            input.setSample(ch, 12345, value);
+                        Engine e(48000.0, channels);
+                        if (settings != nullptr)
+                            apply(e, *settings);
+                        e.set("mix", mix);
+                        e.prepare();
+                        return e.run(input);
+                    };
+                    const auto what = juce::String(channels) + " channels, mix " +
+                                      juce::String(mix) + (settings ? ", every stage" : "") +
+                                      ", spike " + juce::String(spike);
+                    const auto output = render(spike);
+                    EXPECT_TRUE(allFinite(output)) << what;
+                    EXPECT_TRUE(sameSamples(output, render(spike > 0 ? 1.0e6f : -1.0e6f), channels))
+                        << what;
+                }
+}
+
+// Inside the bound the input is not touched: mono at Mix 0 passes it through
+// bit for bit, however loud, in every state of the engine.
+TEST(Robustness, InputInsideTheBoundPassesUntouched)
+{
+    auto input = noise(1, 96000, 24, 2.0e6f);
+    for (const int i : {100, 20000, 50000})
+    {
+        input.setSample(0, i, 1.0e6f);
+        input.setSample(0, i + 1, -1.0e6f);
+        input.setSample(0, i + 2, std::nextafter(1.0e6f, 0.0f));
+    }
+    Engine e(48000.0, 1);
+    apply(e, {{"preset", 3}, {"glitch", 1}, {"revAmt", 0.6f}, {"rhythmDepth", 1}, {"mix", 0}});
+    e.prepare();
+    EXPECT_TRUE(sameSamples(e.run(input), input, 1));
+}
+
 // A host that sends NaN (normalised) or a raw value that is not finite gets
 // that parameter's default for the block; the other parameters are untouched.
 TEST(Robustness, NonFiniteParameterValuesActAsTheirDefaults)

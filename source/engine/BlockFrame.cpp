@@ -26,16 +26,23 @@ constexpr double farthestBeat = 0x1p40;
 // Up to this many turns a block, the drift LFO is wrapped by subtraction.
 constexpr float driftTurnsBySubtraction = 8.0f;
 
-// A NaN or infinite sample, from a faulty plug-in upstream or a corrupt file,
-// would otherwise settle in the echo line, filters and reverb for good.
-void silenceNonFiniteSamples(juce::AudioBuffer<float>& buffer, int numChannels)
+// No real signal comes near 1e6 (about +120 dBFS). Far beyond it, a sample
+// near the largest float overflows the echo line, filters and reverb into
+// infinities and then NaN, and a NaN or infinite sample (from a faulty
+// plug-in upstream or a corrupt file) would settle there for good. Such input
+// is heard as silence, finite excess as the bound; the input inside the bound
+// passes untouched.
+constexpr float loudestInput = 1.0e6f;
+
+void boundInput(juce::AudioBuffer<float>& buffer, int numChannels)
 {
     for (int channel = 0; channel < numChannels; ++channel)
     {
         float* samples = buffer.getWritePointer(channel);
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            samples[i] =
-                std::abs(samples[i]) <= std::numeric_limits<float>::max() ? samples[i] : 0.0f;
+            samples[i] = std::isfinite(samples[i])
+                             ? std::clamp(samples[i], -loudestInput, loudestInput)
+                             : 0.0f;
     }
 }
 } // namespace
@@ -61,7 +68,7 @@ void DelayReverbProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
     if (numChannels == 0 || numSamples == 0 || delayLength == 0)
         return;
 
-    silenceNonFiniteSamples(buffer, std::min(numChannels, 2));
+    boundInput(buffer, std::min(numChannels, 2));
     dryBuffer.makeCopyOf(buffer, true);
 
     const auto controls = mapControls(numChannels, numSamples);
@@ -304,12 +311,10 @@ void DelayReverbProcessor::runSampleLoop(juce::AudioBuffer<float>& buffer, const
     const bool shiftersInStep = pitchShifters[0].writePos == pitchShifters[1].writePos &&
                                 juce::exactlyEqual(pitchShifters[0].phase, pitchShifters[1].phase);
 
-    // An echo longer than a stretch reads nothing written within it (the
-    // reverse tap reads further back still), so while the delay holds still
-    // the feedback is written a stretch at a time.
+    // While the echo holds still and nothing in a stretch is read before the
+    // stretch ends, the feedback is written a stretch at a time.
     FeedbackStretch pending;
-    const bool deferFeedback =
-        !ramping && k.delaySamples >= static_cast<float>(FeedbackStretch::length + 2);
+    const bool deferFeedback = !ramping && feedbackMayWaitForStretch(k, stereo);
 
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {

@@ -77,14 +77,26 @@ inline float DelayReverbProcessor::toneFilter(size_t channel, float x)
     return output;
 }
 
+// Spread lengthens only the right channel's delay, by up to 30 %.
+inline float DelayReverbProcessor::channelDelay(size_t channel, float delaySamples,
+                                                float spread) const
+{
+    const float d = channel == 1 ? delaySamples * (1.0f + 0.3f * spread) : delaySamples;
+    return std::min(d, static_cast<float>(delayLength - 2));
+}
+
+// The reverse tap's window: half the line at most, never longer than the echo.
+inline float DelayReverbProcessor::reverseWindow(float channelDelay) const
+{
+    return std::max(std::min(static_cast<float>(delayLength) * 0.5f, channelDelay), 1.0f);
+}
+
 inline DelayReverbProcessor::EchoTaps
 DelayReverbProcessor::processEchoChannel(size_t channel, float delaySamples, float spread,
                                          float pitchMix, float pitchStep, float reverseMix,
                                          const engine::ShifterTaps& shifterTaps)
 {
-    // Spread lengthens only the right channel's delay, by up to 30 %.
-    float d = channel == 1 ? delaySamples * (1.0f + 0.3f * spread) : delaySamples;
-    d = std::min(d, static_cast<float>(delayLength - 2));
+    const float d = channelDelay(channel, delaySamples, spread);
 
     float readPosition = static_cast<float>(delayWritePos) - d;
     if (readPosition < 0.0f)
@@ -134,8 +146,7 @@ inline float DelayReverbProcessor::pitchShift(PitchShifter& shifter,
 // window apart; each moves on by a window length when its phase wraps.
 inline float DelayReverbProcessor::reverseTap(size_t channel, float channelDelay, float reverseMix)
 {
-    const float window =
-        std::max(std::min(static_cast<float>(delayLength) * 0.5f, channelDelay), 1.0f);
+    const float window = reverseWindow(channelDelay);
 
     float& phase = reversePhase[channel];
     phase += 1.0f;
@@ -151,8 +162,8 @@ inline float DelayReverbProcessor::reverseTap(size_t channel, float channelDelay
     if (qB >= window)
         qB -= window;
 
-    // The read indices stay above minus one and a half lengths, so at most
-    // two wraps bring them into the line.
+    // A read further back than the line is long wraps round onto its newest
+    // samples (and, for a phase left over from a longer window, further).
     const auto& line = delayBuffer[channel];
     const int32_t base = delayWritePos - static_cast<int32_t>(channelDelay);
     const auto heldSample = [&](float q)
@@ -220,6 +231,35 @@ inline void DelayReverbProcessor::writeFeedback(const LineFeedback& feedback, bo
     delayBuffer[0][at] = engine::saturate(feedback.drive.left) + feedback.input.left;
     if (stereo)
         delayBuffer[1][at] = engine::saturate(feedback.drive.right) + feedback.input.right;
+}
+
+// Whether a stretch's feedback may wait until the stretch ends, giving the
+// same output as writing it sample by sample: true when, for a whole block
+// with the loop controls held still, no read comes closer than a stretch
+// behind the write index. The echo read stays at least d - 1 behind. The
+// reverse tap reads trunc(d) + trunc(q) behind, with q below the larger of
+// the window and the phase the block starts from (a phase left over from a
+// longer window falls back by a window at each step); once that passes the
+// line's length the read wraps round onto the newest samples, the very ones
+// still waiting. Tested at these edges by the block-size differential test.
+inline bool DelayReverbProcessor::feedbackMayWaitForStretch(const LoopControls& k,
+                                                            bool stereo) const
+{
+    if (k.delaySamples < static_cast<float>(FeedbackStretch::length + 2))
+        return false;
+    // Unheard, the reverse tap reads nothing.
+    if (juce::exactlyEqual(k.reverse, 0.0f))
+        return true;
+
+    for (size_t channel = 0; channel < (stereo ? 2u : 1u); ++channel)
+    {
+        const float d = channelDelay(channel, k.delaySamples, k.spread);
+        const float farthestPhase = std::max(reversePhase[channel] + 1.0f, reverseWindow(d));
+        const auto farthestRead = static_cast<int64_t>(d) + static_cast<int64_t>(farthestPhase);
+        if (farthestRead >= delayLength)
+            return false;
+    }
+    return true;
 }
 
 // A stretch's feedback into the lines, ending at the write index: the

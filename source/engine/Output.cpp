@@ -166,24 +166,28 @@ void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const
     float width = smoothedWidth.getNextValue();
     float pan = smoothedAutoPan.getNextValue();
 
-    // Nothing moving: the gate fully open and at rest (it stays at exactly 1),
-    // no auto-pan. The same arithmetic then runs sample by sample without a
-    // dependency between samples, so the compiler can vectorise it; the pan
-    // phase still advances by itself.
-    if (!ramping && juce::exactlyEqual(c.rhythmDepth, 0.0f) &&
-        juce::exactlyEqual(rhythmGain, 1.0f) && juce::exactlyEqual(pan, 0.0f))
+    // Nothing moving: no ramp, no auto-pan, and the gate at rest. At depth 0
+    // the gate glides towards 1, but in float its glide stalls a hair short
+    // (0.9999971 at 48 kHz) once a step no longer changes it; from then on it
+    // holds that gain exactly, sample after sample, as it does at 1. The same
+    // arithmetic then runs without a dependency between samples, so the
+    // compiler can vectorise it; the pan phase still advances by itself.
+    const float gain = rhythmGain;
+    const bool gateAtRest = juce::exactlyEqual(c.rhythmDepth, 0.0f) &&
+                            juce::exactlyEqual(gain + c.onePole * (1.0f - gain), gain);
+    if (!ramping && gateAtRest && juce::exactlyEqual(pan, 0.0f))
     {
         if (!stereo)
         {
             for (int i = 0; i < n; ++i)
-                wetL[i] = blend(dryL[i], wetL[i], mix, 1.0f);
+                wetL[i] = blend(dryL[i], wetL[i], mix, gain);
             return;
         }
         const auto [centreL, centreR] = centreGains();
         for (int i = 0; i < n; ++i)
         {
             std::tie(wetL[i], wetR[i]) =
-                widen(blend(dryL[i], wetL[i], mix, 1.0f), blend(dryR[i], wetR[i], mix, 1.0f), width,
+                widen(blend(dryL[i], wetL[i], mix, gain), blend(dryR[i], wetR[i], mix, gain), width,
                       centreL, centreR);
         }
         for (int i = 0; i < n; ++i)

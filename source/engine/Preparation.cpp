@@ -6,10 +6,8 @@
 void DelayReverbProcessor::prepareToPlay(double sampleRate, int)
 {
     // A rate no audio runs at (zero or NaN from a host that does not know its
-    // device yet; below 1 kHz the reverb's shortest lines would vanish; above
-    // 1 MHz four seconds of history grow absurd) leaves the engine
-    // unprepared: the audio passes untouched until a real preparation.
-    if (!(sampleRate >= 1000.0 && sampleRate <= 1.0e6))
+    // device yet) leaves the engine unprepared until a real preparation.
+    if (!runsAtSampleRate(sampleRate))
     {
         delayLength = cloudLength = 0;
         return;

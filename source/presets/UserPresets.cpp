@@ -1,5 +1,7 @@
 #include "presets/UserPresets.h"
 
+#include "UntrustedXml.h"
+
 namespace
 {
 juce::File defaultFolder()
@@ -31,7 +33,7 @@ juce::String fileNameFor(const juce::String& name)
 
 std::unique_ptr<juce::XmlElement> readPreset(const juce::File& file)
 {
-    auto xml = juce::parseXML(file);
+    auto xml = untrustedXml::parseFile(file);
     return xml != nullptr && xml->hasTagName("PARAMETERS") ? std::move(xml) : nullptr;
 }
 } // namespace

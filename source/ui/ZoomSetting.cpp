@@ -1,5 +1,7 @@
 #include "ui/ZoomSetting.h"
 
+#include "UntrustedXml.h"
+
 #include <algorithm>
 
 namespace ui
@@ -16,28 +18,27 @@ juce::File defaultFile()
     return base.getChildFile("QORVA/VantrelFx/settings.xml");
 }
 
-juce::PropertiesFile::Options options()
+// The settings file, in the layout of juce::PropertiesFile's XML (which
+// earlier versions wrote): <PROPERTIES><VALUE name="zoom" val="1.5"/>.
+// PropertiesFile itself would parse a hostile file unguarded.
+std::unique_ptr<juce::XmlElement> readSettings(const juce::File& file)
 {
-    juce::PropertiesFile::Options o;
-    o.applicationName = "VantrelFx";
-    o.storageFormat = juce::PropertiesFile::storeAsXML;
-    o.millisecondsBeforeSaving = -1; // saved at once
-    return o;
+    auto xml = untrustedXml::parseFile(file);
+    return xml != nullptr && xml->hasTagName("PROPERTIES") ? std::move(xml) : nullptr;
 }
 } // namespace
 
 ZoomSetting::ZoomSetting() : ZoomSetting(defaultFile()) {}
 
-ZoomSetting::ZoomSetting(const juce::File& file)
-    : properties(std::make_unique<juce::PropertiesFile>(file, options()))
-{
-}
-
-ZoomSetting::~ZoomSetting() = default;
+ZoomSetting::ZoomSetting(const juce::File& file_) : file(file_) {}
 
 float ZoomSetting::get() const
 {
-    const auto zoom = static_cast<float>(properties->getDoubleValue("zoom", 1.0));
+    const auto settings = readSettings(file);
+    const auto* value =
+        settings != nullptr ? settings->getChildByAttribute("name", "zoom") : nullptr;
+    const auto zoom =
+        value != nullptr ? static_cast<float>(value->getDoubleAttribute("val", 1.0)) : 1.0f;
     const bool offered = std::any_of(steps.begin(), steps.end(),
                                      [zoom](float step) { return juce::exactlyEqual(step, zoom); });
     return offered ? zoom : 1.0f;
@@ -45,7 +46,17 @@ float ZoomSetting::get() const
 
 void ZoomSetting::set(float zoom)
 {
-    properties->setValue("zoom", zoom);
-    properties->saveIfNeeded();
+    auto settings = readSettings(file);
+    if (settings == nullptr)
+        settings = std::make_unique<juce::XmlElement>("PROPERTIES");
+    auto* value = settings->getChildByAttribute("name", "zoom");
+    if (value == nullptr)
+    {
+        value = settings->createNewChildElement("VALUE");
+        value->setAttribute("name", "zoom");
+    }
+    value->setAttribute("val", zoom);
+    file.getParentDirectory().createDirectory();
+    settings->writeTo(file);
 }
 } // namespace ui

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <juce_data_structures/juce_data_structures.h>
+#include <juce_core/juce_core.h>
 
 #include <array>
-#include <memory>
 
 namespace ui
 {
@@ -17,13 +16,12 @@ public:
 
     ZoomSetting();
     explicit ZoomSetting(const juce::File& file);
-    ~ZoomSetting();
 
     // 100 % until the user chooses; anything but one of the steps reads as 100 %.
     float get() const;
     void set(float zoom);
 
 private:
-    std::unique_ptr<juce::PropertiesFile> properties;
+    juce::File file;
 };
 } // namespace ui

@@ -6,6 +6,7 @@
 
 #include "ParameterAccess.h"
 #include "PluginProcessor.h"
+#include "UntrustedXml.h"
 #include "presets/UserPresets.h"
 
 #include <juce_events/juce_events.h>
@@ -67,14 +68,27 @@ void loadState(DelayReverbProcessor& processor, const juce::File& file)
                                             ": not a VantrelFx state or preset");
     if (data.getSize() > 8 && std::memcmp(data.getData(), "VC2!", 4) == 0)
     {
-        const auto xml = juce::AudioProcessor::getXmlFromBinary(data.getData(),
-                                                                static_cast<int>(data.getSize()));
+        const auto xml = untrustedXml::fromBinary(data.getData(), static_cast<int>(data.getSize()));
         if (xml == nullptr || !xml->hasTagName(processor.parameters.state.getType()))
             throw notOurs;
         processor.setStateInformation(data.getData(), static_cast<int>(data.getSize()));
     }
     else if (UserPresets::load(file, processor, processor.parameters).isNotEmpty())
         throw notOurs;
+}
+
+// The frames the file really holds: a header may claim more than was written
+// (a recording cut short, a streamed WAV whose writer never knew its length).
+// The memory-mapped reader's mapping ends with the file.
+juce::int64 framesInFile(juce::AudioFormatManager& formats, const juce::File& file,
+                         juce::int64 claimed)
+{
+    auto* format = formats.findFormatForFileExtension(file.getFileExtension());
+    std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped(
+        format != nullptr ? format->createMemoryMappedReader(file) : nullptr);
+    if (mapped == nullptr || !mapped->mapEntireFile())
+        return claimed;
+    return std::min(claimed, mapped->getMappedSection().getEnd());
 }
 
 std::unique_ptr<juce::AudioFormatReader> openInput(const juce::File& file)
@@ -90,9 +104,28 @@ std::unique_ptr<juce::AudioFormatReader> openInput(const juce::File& file)
     if (reader->numChannels > 2)
         throw render::UsageError(name + ": has " + std::to_string(reader->numChannels) +
                                  " channels; only mono and stereo are supported");
+    if (!DelayReverbProcessor::runsAtSampleRate(reader->sampleRate))
+        throw render::UsageError(name + ": its sample rate, " +
+                                 juce::String(reader->sampleRate).toStdString() +
+                                 " Hz, is outside the 1 kHz to 1 MHz the effect runs at");
+    reader->lengthInSamples = framesInFile(formats, file, reader->lengthInSamples);
     if (reader->lengthInSamples <= 0)
         throw render::UsageError(name + ": holds no audio");
     return reader;
+}
+
+// A change after the longest output there can be would never be heard: it
+// is refused rather than dropped.
+void checkChangesFallInside(const render::RenderOptions& options,
+                            const juce::AudioFormatReader& input)
+{
+    const double longest = static_cast<double>(input.lengthInSamples) / input.sampleRate +
+                           options.tailSeconds.value_or(render::longestTailSeconds);
+    for (const auto& change : options.automation)
+        if (change.seconds >= longest)
+            throw render::UsageError("--at " + juce::String(change.seconds).toStdString() +
+                                     " s is past the end of the output (" +
+                                     juce::String(longest).toStdString() + " s at most)");
 }
 
 // A float as the double with its shortest decimal form, so that the summary
@@ -195,6 +228,7 @@ int run(const juce::StringArray& arguments)
     }
 
     const auto input = openInput(options.input);
+    checkChangesFallInside(options, *input);
     if (options.bits == 32 && !options.output.hasFileExtension("wav"))
         throw render::UsageError(options.output.getFullPathName().toStdString() +
                                  ": 32-bit float needs a .wav OUT; use --bits 16 or 24 for AIFF");
@@ -240,6 +274,12 @@ int run(const juce::StringArray& arguments)
     {
         std::cerr << "vantrelfx-render: interrupted; nothing written" << std::endl;
         return 130;
+    }
+    if (result.nonFiniteSamples > 0)
+    {
+        std::cerr << "vantrelfx-render: " << result.nonFiniteSamples
+                  << " output samples are not finite numbers; nothing written" << std::endl;
+        return 1;
     }
     output.commit();
 

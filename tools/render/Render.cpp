@@ -11,7 +11,6 @@ namespace
 {
 // -90 dBFS: below it the tail counts as silent.
 constexpr float silenceThreshold = 3.1622776e-5f;
-constexpr double longestTailSeconds = 30.0;
 
 // Index of the last sample of the block above the threshold on any channel, or -1.
 int lastAudible(const juce::AudioBuffer<float>& block, int numSamples)
@@ -96,6 +95,11 @@ RenderResult Render::run(const std::function<void(juce::AudioBuffer<float>&, int
             const float* samples = buffer.getReadPointer(ch);
             for (int i = 0; i < numSamples; ++i)
             {
+                if (!std::isfinite(samples[i]))
+                {
+                    ++result.nonFiniteSamples;
+                    continue;
+                }
                 result.peak = std::max(result.peak, std::abs(samples[i]));
                 result.sumOfSquares += static_cast<double>(samples[i]) * samples[i];
             }

@@ -11,12 +11,16 @@ class DelayReverbProcessor;
 
 namespace render
 {
+// The automatic tail ends here at the latest.
+inline constexpr double longestTailSeconds = 30.0;
+
 // What a render heard and wrote, for the summary.
 struct RenderResult
 {
     juce::int64 inputSamples = 0, outputSamples = 0;
     float peak = 0.0f;
     double sumOfSquares = 0.0;
+    juce::int64 nonFiniteSamples = 0; // none, unless the engine has a fault
     bool interrupted = false;
 };
 

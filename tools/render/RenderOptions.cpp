@@ -4,7 +4,9 @@
 #include "PluginProcessor.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <sys/stat.h>
 
 namespace render
 {
@@ -16,7 +18,8 @@ result at the input's rate and channel count, the effect's tail included.
 
   --preset N|NAME        voicing by number 0-15 or by name ("glass ping")
   --set ID=VALUE         a parameter in its own units, from the start (repeatable)
-  --at SECONDS:ID=VALUE  a parameter change at that time, to the sample (repeatable)
+  --at SECONDS:ID=VALUE  a parameter change at that time, to the sample
+                         (repeatable; a time past the longest output is refused)
   --state FILE           start from a saved state block or a preset file
   --tempo BPM            host tempo (default 120)
   --ppq BEATS            beat position at the first sample (default 0)
@@ -56,6 +59,18 @@ double parseNumber(const juce::String& text, const juce::String& what)
     return value;
 }
 
+// The same file on disk under any name: through links, hard links or a
+// folder reached two ways.
+bool isSameFile(const juce::File& a, const juce::File& b)
+{
+    struct stat first
+    {
+    }, second{};
+    return stat(a.getFullPathName().toRawUTF8(), &first) == 0 &&
+           stat(b.getFullPathName().toRawUTF8(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
 juce::String knownIds(const DelayReverbProcessor& processor)
 {
     juce::StringArray ids;
@@ -80,8 +95,12 @@ std::optional<int> findVoicing(const juce::StringArray& names, const juce::Strin
 {
     if (text.trim().containsOnly("0123456789") && text.trim().isNotEmpty())
     {
-        const int index = text.trim().getIntValue();
-        return index < names.size() ? std::optional<int>(index) : std::nullopt;
+        const auto digits = text.trim().toStdString();
+        int index = 0;
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), index);
+        return error == std::errc() && index < names.size() ? std::optional<int>(index)
+                                                            : std::nullopt;
     }
     for (int index = 0; index < names.size(); ++index)
     {
@@ -204,10 +223,11 @@ RenderOptions parseOptions(const juce::StringArray& arguments,
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     options.input = cwd.getChildFile(files[0]);
     options.output = cwd.getChildFile(files[1]);
-    if (options.output.getLinkedTarget() == options.input.getLinkedTarget() ||
-        options.output == options.input)
+    if (options.output == options.input || isSameFile(options.output, options.input))
         throw UsageError("OUT is the same file as IN: " +
                          options.input.getFullPathName().toStdString());
+    if (options.output.isDirectory())
+        throw UsageError(options.output.getFullPathName().toStdString() + ": OUT is a folder");
     const auto extension = options.output.getFileExtension().toLowerCase();
     if (extension != ".wav" && extension != ".aif" && extension != ".aiff")
         throw UsageError(options.output.getFullPathName().toStdString() +
