@@ -108,14 +108,19 @@ DelayReverbEditor::DelayReverbEditor(DelayReverbProcessor& pluginProcessor)
     for (auto* page : {&intensityPage, &mainPage, &glitchPage, &stereoPage, &syncPage})
         addAndMakeVisible(*page);
     addAndMakeVisible(scanlines);
-    addMouseListener(this, true);
+    addMouseListener(&menuOpener, true);
 
-    zoom = zoomSetting.get();
+    // A zoom chosen on a larger screen opens at the largest step that fits.
+    zoom = ui::ZoomSetting::steps.front();
+    for (const float step : ui::ZoomSetting::steps)
+        if (step <= zoomSetting.get() && zoomFits(step))
+            zoom = step;
     setSize(juce::roundToInt(logicalWidth * zoom), juce::roundToInt(logicalHeight * zoom));
 }
 
 DelayReverbEditor::~DelayReverbEditor()
 {
+    removeMouseListener(&menuOpener);
     setLookAndFeel(nullptr);
 }
 
@@ -168,13 +173,27 @@ void DelayReverbEditor::setZoom(float newZoom)
     resized();
 }
 
-void DelayReverbEditor::mouseDown(const juce::MouseEvent& event)
+bool DelayReverbEditor::zoomFits(float step) const
 {
-    if (!event.mods.isPopupMenu() || isControl(event.eventComponent, this))
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display =
+        isShowing() ? displays.getDisplayForRect(getScreenBounds()) : displays.getPrimaryDisplay();
+    if (display == nullptr)
+        return true;
+    const float hostScale = juce::Component::getApproximateScaleFactorForComponent(this);
+    return static_cast<float>(logicalWidth) * step * hostScale <=
+               static_cast<float>(display->userArea.getWidth()) &&
+           static_cast<float>(logicalHeight) * step * hostScale <=
+               static_cast<float>(display->userArea.getHeight());
+}
+
+void DelayReverbEditor::ContextMenuOpener::mouseDown(const juce::MouseEvent& event)
+{
+    if (!event.mods.isPopupMenu() || isControl(event.eventComponent, &editor))
         return;
-    createContextMenu().showMenuAsync(
-        juce::PopupMenu::Options().withParentComponent(this).withMousePosition(),
-        [safe = juce::Component::SafePointer<DelayReverbEditor>(this)](int choice)
+    editor.createContextMenu().showMenuAsync(
+        juce::PopupMenu::Options().withParentComponent(&editor).withMousePosition(),
+        [safe = juce::Component::SafePointer<DelayReverbEditor>(&editor)](int choice)
         {
             if (safe != nullptr && choice != 0)
                 safe->handleContextMenu(choice);
@@ -213,7 +232,7 @@ juce::PopupMenu DelayReverbEditor::createContextMenu()
     {
         const auto step = ui::ZoomSetting::steps[i];
         zooms.addItem(zoomIds + static_cast<int>(i),
-                      juce::String(juce::roundToInt(step * 100.0f)) + " %", true,
+                      juce::String(juce::roundToInt(step * 100.0f)) + " %", zoomFits(step),
                       juce::exactlyEqual(step, zoom));
     }
     menu.addSubMenu("Zoom", zooms);
@@ -230,7 +249,8 @@ void DelayReverbEditor::handleContextMenu(int choice)
     };
 
     if (choice == savePresetId)
-        askForName("Save preset", {}, [this](const juce::String& name) { savePreset(name); });
+        askForName("Save preset", {}, "Save",
+                   [this](const juce::String& name) { return savePreset(name); });
     else if (choice == compareId)
         owner.abCompare.toggle();
     else if (choice == copyAToBId)
@@ -250,76 +270,76 @@ void DelayReverbEditor::handleContextMenu(int choice)
             tell("Preset not loaded", error);
     }
     else if (const auto* toRename = presetAt(choice - renameIds))
-        askForName("Rename preset", toRename->name,
+        askForName("Rename preset", toRename->name, "Rename",
                    [this, preset = *toRename](const juce::String& name)
-                   {
-                       const auto error = userPresets.rename(preset, name);
-                       if (error.isNotEmpty())
-                           tell("Preset not renamed", error);
-                   });
+                   { return userPresets.rename(preset, name); });
     else if (const auto* toDelete = presetAt(choice - deleteIds))
-        juce::AlertWindow::showAsync(
-            juce::MessageBoxOptions::makeOptionsOkCancel(
-                juce::MessageBoxIconType::QuestionIcon, "Delete preset",
-                "Delete \"" + toDelete->name + "\"?", "Delete", "Cancel", this),
-            [this, safe = juce::Component::SafePointer<DelayReverbEditor>(this),
-             preset = *toDelete](int result)
+        showDialog(ui::Dialog::confirm(
+            "Delete preset", "Delete \"" + toDelete->name + "\"?", "Delete",
+            [this, preset = *toDelete]
             {
-                if (safe != nullptr && result == 1)
-                    if (const auto error = userPresets.remove(preset); error.isNotEmpty())
-                        tell("Preset not deleted", error);
-            });
+                if (const auto error = userPresets.remove(preset); error.isNotEmpty())
+                    tell("Preset not deleted", error);
+            }));
 }
 
-void DelayReverbEditor::askForName(const juce::String& title, const juce::String& initial,
-                                   std::function<void(const juce::String&)> then)
+// Dialogs sit over the whole editor, under the scanlines like everything else.
+void DelayReverbEditor::showDialog(std::unique_ptr<ui::Dialog> next)
 {
-    auto* window = new juce::AlertWindow(title, "Name:", juce::MessageBoxIconType::NoIcon, this);
-    window->setLookAndFeel(&lookAndFeel);
-    window->addTextEditor("name", initial);
-    window->addButton("OK", 1, juce::KeyPress(juce::KeyPress::returnKey));
-    window->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    window->enterModalState(true,
-                            juce::ModalCallbackFunction::create(
-                                [safe = juce::Component::SafePointer<DelayReverbEditor>(this),
-                                 window, then = std::move(then)](int result)
-                                {
-                                    const auto name = window->getTextEditorContents("name");
-                                    window->setLookAndFeel(nullptr);
-                                    if (safe != nullptr && result == 1 && name.trim().isNotEmpty())
-                                        then(name);
-                                }),
-                            true);
+    if (dialog != nullptr)
+        dismissDialog(*dialog);
+    dialog = std::move(next);
+    dialog->onDismiss = [this](ui::Dialog& which) { dismissDialog(which); };
+    dialog->setBounds(0, 0, logicalWidth, logicalHeight);
+    dialog->setTransform(juce::AffineTransform::scale(zoom));
+    addAndMakeVisible(*dialog, getIndexOfChildComponent(&scanlines));
+    dialog->takeFocus();
+}
+
+void DelayReverbEditor::dismissDialog(ui::Dialog& which)
+{
+    if (dialog.get() != &which)
+        return;
+    removeChildComponent(dialog.get());
+    dismissedDialog = std::move(dialog);
+}
+
+// A name the preset folder cannot hold keeps the dialog open, saying why;
+// so does whatever the action then refuses.
+void DelayReverbEditor::askForName(const juce::String& title, const juce::String& initial,
+                                   const juce::String& confirmText,
+                                   std::function<juce::String(const juce::String&)> withName)
+{
+    showDialog(ui::Dialog::askForName(
+        title, initial, confirmText,
+        [this, withName = std::move(withName)](const juce::String& name)
+        {
+            if (name.trim().isEmpty())
+                return juce::String("Type a name first.");
+            if (!userPresets.fileFor(name))
+                return juce::String("A name needs more than dots, slashes and blanks.");
+            return withName(name);
+        }));
 }
 
 // Asks before replacing a preset of the same name.
-void DelayReverbEditor::savePreset(const juce::String& name)
+juce::String DelayReverbEditor::savePreset(const juce::String& name)
 {
-    const auto file = userPresets.fileFor(name);
     const auto save = [this, name]
     {
         if (const auto error = userPresets.save(name, owner.parameters); error.isNotEmpty())
             tell("Preset not saved", error);
     };
-    if (!file || !file->exists())
-        return save();
-
-    juce::AlertWindow::showAsync(
-        juce::MessageBoxOptions::makeOptionsOkCancel(
-            juce::MessageBoxIconType::QuestionIcon, "Replace preset",
-            "A preset called \"" + name.trim() + "\" exists. Replace it?", "Replace", "Cancel",
-            this),
-        [safe = juce::Component::SafePointer<DelayReverbEditor>(this), save](int result)
-        {
-            if (safe != nullptr && result == 1)
-                save();
-        });
+    if (const auto file = userPresets.fileFor(name); file && file->exists())
+        showDialog(ui::Dialog::confirm(
+            "Replace preset", "A preset called \"" + name.trim() + "\" exists. Replace it?",
+            "Replace", save));
+    else
+        save();
+    return {};
 }
 
 void DelayReverbEditor::tell(const juce::String& title, const juce::String& message)
 {
-    juce::AlertWindow::showAsync(
-        juce::MessageBoxOptions::makeOptionsOk(juce::MessageBoxIconType::WarningIcon, title,
-                                               message, "OK", this),
-        nullptr);
+    showDialog(ui::Dialog::tell(title, message));
 }

@@ -3,6 +3,7 @@
 #include "PluginProcessor.h"
 #include "presets/UserPresets.h"
 #include "ui/Box.h"
+#include "ui/Dialog.h"
 #include "ui/GlitchTitle.h"
 #include "ui/KnobPage.h"
 #include "ui/LookAndFeel.h"
@@ -20,9 +21,6 @@ public:
     void paint(juce::Graphics&) override;
     void resized() override;
 
-    // A right-click anywhere but on a control opens the context menu.
-    void mouseDown(const juce::MouseEvent&) override;
-
     // The context menu: user presets, A/B comparison and zoom.
     juce::PopupMenu createContextMenu();
     void handleContextMenu(int choice);
@@ -32,7 +30,22 @@ public:
     float getZoom() const { return zoom; }
     void setZoom(float newZoom);
 
+    // Whether the editor at this zoom fits the display it is on (the main
+    // display before it shows), at the scale the host adds. Where no display
+    // is known every step fits.
+    bool zoomFits(float step) const;
+
 private:
+    // Opens the context menu on a right-click anywhere but on a control, on
+    // the editor's own background as on any child. It listens apart from the
+    // editor: an editor listening to its own events hears its own clicks twice.
+    struct ContextMenuOpener : juce::MouseListener
+    {
+        DelayReverbEditor& editor;
+        explicit ContextMenuOpener(DelayReverbEditor& e) : editor(e) {}
+        void mouseDown(const juce::MouseEvent&) override;
+    };
+
     ui::VantrelLookAndFeel lookAndFeel;
     ui::GlitchTitle titleBanner;
     ui::Box presetPanel;
@@ -51,10 +64,18 @@ private:
     juce::Array<UserPresets::Preset> menuPresets; // as listed when the menu opened
     ui::ZoomSetting zoomSetting;
     float zoom = 1.0f;
+    ContextMenuOpener menuOpener{*this};
 
+    // The dialog on show, and the last one dismissed: kept until the next,
+    // since a dialog is dismissed from inside its own button's callback.
+    std::unique_ptr<ui::Dialog> dialog, dismissedDialog;
+
+    void showDialog(std::unique_ptr<ui::Dialog> next);
+    void dismissDialog(ui::Dialog& which);
     void askForName(const juce::String& title, const juce::String& initial,
-                    std::function<void(const juce::String&)> then);
-    void savePreset(const juce::String& name);
+                    const juce::String& confirmText,
+                    std::function<juce::String(const juce::String&)> withName);
+    juce::String savePreset(const juce::String& name);
     void tell(const juce::String& title, const juce::String& message);
 
     friend struct EditorProbe;

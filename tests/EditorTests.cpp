@@ -1,43 +1,11 @@
+#include "EditorHelpers.h"
 #include "EngineProbe.h"
 #include "Palette.h"
-#include "PluginEditor.h"
 
 #include <gtest/gtest.h>
 
-// The tests' door into the editor's members.
-struct EditorProbe
-{
-    DelayReverbEditor& e;
-
-    std::vector<std::pair<const char*, juce::Component*>> components()
-    {
-        return {{"titleBanner", &e.titleBanner}, {"presetPanel", &e.presetPanel},
-                {"presetLabel", &e.presetLabel}, {"presetBox", &e.presetBox},
-                {"mainPage", &e.mainPage},       {"intensityPage", &e.intensityPage},
-                {"glitchPage", &e.glitchPage},   {"stereoPage", &e.stereoPage},
-                {"syncPage", &e.syncPage},       {"scanlines", &e.scanlines}};
-    }
-    std::vector<ui::KnobPage*> pages()
-    {
-        return {&e.intensityPage, &e.mainPage, &e.glitchPage, &e.stereoPage, &e.syncPage};
-    }
-    juce::ComboBox& presetBox() { return e.presetBox; }
-    ui::KnobPage& mainPage() { return e.mainPage; }
-    ui::KnobPage& syncPage() { return e.syncPage; }
-    ui::KnobPage& stereoPage() { return e.stereoPage; }
-};
-
 namespace
 {
-ui::KnobCell* findCell(EditorProbe& probe, const juce::String& caption)
-{
-    for (auto* page : probe.pages())
-        for (auto& cell : page->getCells())
-            if (cell->getLabel().getText() == caption)
-                return cell.get();
-    return nullptr;
-}
-
 // Counts the edits that reach the host.
 struct HostEdits : juce::AudioProcessorListener
 {
@@ -138,6 +106,87 @@ TEST(Editor, CellsWordTheirValues)
     EXPECT_EQ(probe.mainPage().getCells().front()->getLabel().getText(), "MIX");
     EXPECT_EQ(probe.mainPage().getCells().front()->getLabel().findColour(juce::Label::textColourId),
               ui::phosphorColour);
+}
+
+namespace
+{
+// Types into the knob's own text box, as a user does, and presses Return.
+void typeInto(juce::Slider& knob, const juce::String& text)
+{
+    for (auto* child : knob.getChildren())
+        if (auto* box = dynamic_cast<juce::Label*>(child))
+            return box->setText(text, juce::sendNotificationSync);
+    ADD_FAILURE() << "no text box";
+}
+} // namespace
+
+// Text typed into a knob's box means what the box shows: for every cell, the
+// words for a spread of values read back as those values, and the forms a
+// user types (with or without "%", names in any case) mean what they say.
+TEST(Editor, TypedValuesMeanWhatTheKnobShows)
+{
+    DelayReverbProcessor processor;
+    DelayReverbEditor editor(processor);
+    EditorProbe probe{editor};
+    int cells = 0;
+    for (auto* page : probe.pages())
+        for (auto& cell : page->getCells())
+        {
+            auto& knob = *cell->getSlider();
+            const auto range = knob.getRange();
+            for (const double fraction : {0.0, 0.25, 0.5, 0.75, 1.0})
+            {
+                knob.setValue(range.getStart() + fraction * range.getLength(),
+                              juce::sendNotificationSync);
+                const double value = knob.getValue();
+                const auto shown = knob.getTextFromValue(value);
+                knob.setValue(fraction > 0.0 ? range.getStart() : range.getEnd(),
+                              juce::sendNotificationSync);
+                typeInto(knob, shown);
+                EXPECT_EQ(knob.getValue(), value)
+                    << cell->getLabel().getText() << " typed as " << shown;
+            }
+            ++cells;
+        }
+    EXPECT_EQ(cells, 24);
+
+    struct Typed
+    {
+        const char* cell;
+        const char* text;
+        const char* id;
+        float value;
+    };
+    const Typed typed[] = {
+        {"MIX", "60", "mix", 0.6f},
+        {"MIX", "60%", "mix", 0.6f},
+        {"MIX", " 35 % ", "mix", 0.35f},
+        {"MIX", "250%", "mix", 1.0f},
+        {"MIX", "-4", "mix", 0.0f},
+        {"WIDTH", "150%", "width", 1.5f},
+        {"WIDTH", "150", "width", 1.5f},
+        {"DIVISION", "1/4", "division", 3.0f},
+        {"DIVISION", "1 bar", "division", 5.0f},
+        {"DIVISION", "1/8.", "division", 1.0f},
+        {"PATTERN", "offbeat", "rhythmPattern", 1.0f},
+        {"SYNC", "on", "tempoSync", 1.0f},
+        {"SYNC", "Off", "tempoSync", 0.0f},
+    };
+    for (const auto& t : typed)
+    {
+        typeInto(*findCell(probe, t.cell)->getSlider(), t.text);
+        EXPECT_FLOAT_EQ(processor.parameters.getRawParameterValue(t.id)->load(), t.value)
+            << t.cell << " typed as '" << t.text << "'";
+    }
+
+    // Text that means nothing leaves the value as it was.
+    using CellAndId = std::pair<const char*, const char*>;
+    for (const auto& [cell, id] : {CellAndId{"MIX", "mix"}, CellAndId{"DIVISION", "division"}})
+    {
+        const float before = processor.parameters.getRawParameterValue(id)->load();
+        typeInto(*findCell(probe, cell)->getSlider(), "loud");
+        EXPECT_EQ(processor.parameters.getRawParameterValue(id)->load(), before) << cell;
+    }
 }
 
 // The cell's record of the level it last painted.
@@ -279,21 +328,7 @@ juce::MouseEvent mouseEvent(juce::Component& component, juce::Point<float> posit
 }
 
 // The ID of the item with this text, in the menu or its submenus.
-int menuItemId(const juce::PopupMenu& menu, const juce::String& text)
-{
-    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
-        if (it.getItem().text == text)
-            return it.getItem().itemID;
-    return 0;
-}
 
-juce::StringArray menuItems(const juce::PopupMenu& menu)
-{
-    juce::StringArray items;
-    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
-        items.add(it.getItem().text + (it.getItem().isTicked ? " [x]" : ""));
-    return items;
-}
 } // namespace
 
 // Zoom scales the window and everything in it; at 100 % the drawing is the

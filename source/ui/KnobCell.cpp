@@ -20,6 +20,63 @@ std::function<juce::String(double)> makeValueText(const KnobSpec& spec)
     return [](double value) { return juce::String(juce::roundToInt(100.0 * value)) + "%"; };
 }
 
+namespace
+{
+// A whole typed number: digits as strtod reads them, nothing after but blanks.
+std::optional<double> number(const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    const char* start = trimmed.toRawUTF8();
+    char* end = nullptr;
+    const double value = std::strtod(start, &end);
+    if (trimmed.isEmpty() || end == start || *end != '\0' || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+juce::String withoutBlanks(const juce::String& text)
+{
+    return text.removeCharacters(" \t").toLowerCase();
+}
+} // namespace
+
+std::function<std::optional<double>(const juce::String&)> makeTextValue(const KnobSpec& spec,
+                                                                        juce::Range<double> range)
+{
+    const auto clamped = [range](std::optional<double> value) -> std::optional<double>
+    {
+        if (!value)
+            return std::nullopt;
+        return range.clipValue(*value);
+    };
+
+    if (!spec.items.empty())
+        return [items = spec.items](const juce::String& text) -> std::optional<double>
+        {
+            for (size_t index = 0; index < items.size(); ++index)
+                if (withoutBlanks(items[index]) == withoutBlanks(text))
+                    return static_cast<double>(index);
+            return std::nullopt;
+        };
+
+    if (spec.suffix != nullptr)
+        return [suffix = juce::String(spec.suffix), clamped](const juce::String& text)
+        {
+            const auto trimmed = text.trim();
+            return clamped(number(trimmed.endsWithIgnoreCase(suffix)
+                                      ? trimmed.dropLastCharacters(suffix.length())
+                                      : trimmed));
+        };
+
+    return [clamped](const juce::String& text)
+    {
+        const auto trimmed = text.trim();
+        const auto percent =
+            number(trimmed.endsWithChar('%') ? trimmed.dropLastCharacters(1) : trimmed);
+        return clamped(percent ? std::optional<double>(*percent / 100.0) : std::nullopt);
+    };
+}
+
 Knob::Knob(juce::RangedAudioParameter& parameter_)
     : juce::Slider(juce::Slider::RotaryVerticalDrag, juce::Slider::TextBoxBelow),
       parameter(parameter_)
@@ -27,10 +84,20 @@ Knob::Knob(juce::RangedAudioParameter& parameter_)
     setDoubleClickReturnValue(true, parameter.convertFrom0to1(parameter.getDefaultValue()));
 }
 
-// A drag that starts with Shift or Ctrl held covers the range in ten times
-// the distance.
+// A right-click shows the host's menu for the parameter (automate, MIDI
+// learn, as the host decides) where the host offers one. A drag that starts
+// with Shift or Ctrl held covers the range in ten times the distance.
 void Knob::mouseDown(const juce::MouseEvent& event)
 {
+    if (event.mods.isPopupMenu())
+        if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
+            if (auto* host = editor->getHostContext())
+                if (const auto menu = host->getContextMenuForParameter(&parameter))
+                {
+                    menu->showNativeMenu(editor->getMouseXYRelative());
+                    return;
+                }
+
     const bool fine = event.mods.isShiftDown() || event.mods.isCtrlDown();
     setMouseDragSensitivity(fine ? 10 * normalDragSensitivity : normalDragSensitivity);
     juce::Slider::mouseDown(event);
@@ -88,8 +155,12 @@ KnobCell::KnobCell(juce::AudioProcessorValueTreeState& state, const KnobSpec& sp
     slider->setColour(juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
     sliderAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
         state, spec.paramId, *slider);
-    // Replaces the attachment's wording; typed entry still goes through the parameter.
+    // Replaces the attachment's wording, and reads typed text the way the
+    // cell words it (the attachment's parser would read "60%" as 60).
     slider->textFromValueFunction = makeValueText(spec);
+    slider->valueFromTextFunction = [parse = makeTextValue(spec, slider->getRange()),
+                                     knob = slider.get()](const juce::String& text)
+    { return parse(text).value_or(knob->getValue()); };
     slider->updateText();
     addAndMakeVisible(*slider);
 }

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct KnobCellProbe;
@@ -23,6 +24,13 @@ struct KnobSpec
 
 // The knob's value text: a choice name, a number with a unit, or a percentage.
 std::function<juce::String(double)> makeValueText(const KnobSpec& spec);
+
+// What typed text means, the inverse of the value text: a choice name in any
+// letter case, a number with or without the unit, a percentage with or
+// without "%". The value is clamped to the range; text that means nothing
+// gives none, and the knob keeps its value.
+std::function<std::optional<double>(const juce::String&)> makeTextValue(const KnobSpec& spec,
+                                                                        juce::Range<double> range);
 
 // The cell's rotary knob with the habits of the field: a double-click returns
 // it to its default, the wheel moves it in small steps (finer with Shift), and

@@ -27,6 +27,11 @@ juce::Font VantrelLookAndFeel::getComboBoxFont(juce::ComboBox&)
     return mono(14.0f, true);
 }
 
+juce::Font VantrelLookAndFeel::getTextButtonFont(juce::TextButton&, int)
+{
+    return mono(14.0f, true);
+}
+
 // A ring of 28 ticks lit up to the value, a stubby pointer and a square hub.
 void VantrelLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height,
                                           float position, float startAngle, float endAngle,

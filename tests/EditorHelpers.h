@@ -1,0 +1,52 @@
+#pragma once
+
+#include "PluginEditor.h"
+
+// The tests' door into the editor's members.
+struct EditorProbe
+{
+    DelayReverbEditor& e;
+
+    std::vector<std::pair<const char*, juce::Component*>> components()
+    {
+        return {{"titleBanner", &e.titleBanner}, {"presetPanel", &e.presetPanel},
+                {"presetLabel", &e.presetLabel}, {"presetBox", &e.presetBox},
+                {"mainPage", &e.mainPage},       {"intensityPage", &e.intensityPage},
+                {"glitchPage", &e.glitchPage},   {"stereoPage", &e.stereoPage},
+                {"syncPage", &e.syncPage},       {"scanlines", &e.scanlines}};
+    }
+    std::vector<ui::KnobPage*> pages()
+    {
+        return {&e.intensityPage, &e.mainPage, &e.glitchPage, &e.stereoPage, &e.syncPage};
+    }
+    juce::ComboBox& presetBox() { return e.presetBox; }
+    ui::KnobPage& mainPage() { return e.mainPage; }
+    ui::KnobPage& syncPage() { return e.syncPage; }
+    ui::KnobPage& stereoPage() { return e.stereoPage; }
+    ui::Dialog* dialog() { return e.dialog.get(); }
+};
+
+inline ui::KnobCell* findCell(EditorProbe& probe, const juce::String& caption)
+{
+    for (auto* page : probe.pages())
+        for (auto& cell : page->getCells())
+            if (cell->getLabel().getText() == caption)
+                return cell.get();
+    return nullptr;
+}
+
+inline int menuItemId(const juce::PopupMenu& menu, const juce::String& text)
+{
+    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+        if (it.getItem().text == text)
+            return it.getItem().itemID;
+    return 0;
+}
+
+inline juce::StringArray menuItems(const juce::PopupMenu& menu)
+{
+    juce::StringArray items;
+    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+        items.add(it.getItem().text + (it.getItem().isTicked ? " [x]" : ""));
+    return items;
+}
