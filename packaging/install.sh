@@ -3,24 +3,65 @@
 # ~/.local/bin, ~/.local/share), or with --system, as root, into /usr/local.
 # It replaces only what an earlier install of its own put there: anything else
 # in the way is left alone and named. A manifest of what it installed lets
-# uninstall.sh remove exactly that.
+# uninstall.sh remove exactly that. The manifest is written as each thing is
+# placed, so an install stopped half-way (a full disk, a file where a folder
+# should be) is completed by running it again, or undone by uninstall.sh.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/paths.sh"
 
 status=0
-created_dirs=""
+finished=0
+partial=""
 
-# mkdir -p that remembers the folders it made, so that uninstall can remove them.
+# Says what to do when the install stops before its end.
+on_exit() {
+  rm -rf "$manifest.tmp" "$partial"
+  [ "$finished" -eq 1 ] ||
+    echo "install.sh stopped part-way; what it placed is recorded in $manifest:" \
+      "run it again once the problem is solved, or uninstall.sh to remove it" >&2
+}
+trap on_exit EXIT
+
+record_dir() { printf 'dir %s\n' "$1" >>"$manifest"; }
+
+# The manifest's line for an installed item, replacing any earlier one for
+# the same path.
+record_item() {
+  { [ ! -f "$manifest" ] || awk -v p="$2" \
+      '!($1 == "item" && substr($0, length($1) + length($2) + 3) == p)' "$manifest"
+    printf 'item %s %s\n' "$1" "$2"; } >"$manifest.tmp"
+  mv "$manifest.tmp" "$manifest"
+}
+
+# mkdir -p that records each folder it makes, so that uninstall can remove it.
 make_dir() {
   [ -d "$1" ] && return 0
   make_dir "$(dirname "$1")"
   mkdir "$1"
-  created_dirs="$created_dirs$1
-"
+  record_dir "$1"
 }
 
-# install_item SOURCE DESTINATION: a file or a whole bundle folder.
+# The manifest's own folder comes first; the folders made for it are recorded
+# once it exists.
+manifest_dir=$(dirname "$manifest")
+if [ ! -d "$manifest_dir" ]; then
+  made=""
+  dir=$manifest_dir
+  while [ ! -d "$dir" ]; do
+    made="$dir
+$made"
+    dir=$(dirname "$dir")
+  done
+  mkdir -p "$manifest_dir"
+  printf '%s' "$made" | while IFS= read -r dir; do
+    [ -n "$dir" ] && record_dir "$dir"
+  done
+fi
+
+# install_item SOURCE DESTINATION: a file or a whole bundle folder. It is
+# copied beside its place first and recorded before it is moved in, so the
+# manifest never misses anything that stands at its place.
 install_item() {
   src=$1 dest=$2
   new=$(checksum "$src")
@@ -38,20 +79,19 @@ install_item() {
     fi
     if [ "$old" = "$new" ]; then
       echo "unchanged: $dest"
-      record "$new" "$dest"
       return 0
     fi
-    rm -rf "$dest"
   fi
   make_dir "$(dirname "$dest")"
-  cp -R "$src" "$dest"
+  partial="$dest.vantrelfx-partial"
+  rm -rf "$partial"
+  cp -R "$src" "$partial"
+  record_item "$new" "$dest"
+  rm -rf "$dest"
+  mv "$partial" "$dest"
+  partial=""
   echo "installed: $dest"
-  record "$new" "$dest"
 }
-
-new_manifest=$(mktemp)
-trap 'rm -f "$new_manifest"' EXIT
-record() { printf 'item %s %s\n' "$1" "$2" >>"$new_manifest"; }
 
 install_item "$here/files/VantrelFx.vst3" "$vst3_dir/VantrelFx.vst3"
 install_item "$here/files/VantrelFx.lv2" "$lv2_dir/VantrelFx.lv2"
@@ -62,14 +102,6 @@ install_item "$here/files/vantrelfx.svg" "$icons_dir/vantrelfx.svg"
 install_item "$here/files/vantrelfx.1.gz" "$man_dir/vantrelfx.1.gz"
 install_item "$here/files/vantrelfx-render.1.gz" "$man_dir/vantrelfx-render.1.gz"
 
-# The folders made now join those an earlier install made.
-make_dir "$(dirname "$manifest")"
-if [ -f "$manifest" ]; then grep '^dir ' "$manifest" >>"$new_manifest" || true; fi
-printf '%s' "$created_dirs" | while IFS= read -r dir; do
-  [ -n "$dir" ] && printf 'dir %s\n' "$dir" >>"$new_manifest"
-done
-if ! cmp -s "$new_manifest" "$manifest" 2>/dev/null; then
-  cp "$new_manifest" "$manifest"
-fi
+finished=1
 [ "$status" -eq 0 ] || echo "some files were left alone; remove or rename them and run install.sh again"
 exit "$status"

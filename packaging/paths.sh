@@ -16,7 +16,11 @@ case "${1:-}" in
     vst3_dir=$HOME/.vst3
     lv2_dir=$HOME/.lv2
     bin_dir=$HOME/.local/bin
-    data_dir=${XDG_DATA_HOME:-$HOME/.local/share}
+    # The XDG rule: a relative path in the variable is to be ignored.
+    case "${XDG_DATA_HOME:-}" in
+      /*) data_dir=$XDG_DATA_HOME ;;
+      *) data_dir=$HOME/.local/share ;;
+    esac
     ;;
   *)
     echo "usage: $(basename "$0") [--system]" >&2
