@@ -101,12 +101,13 @@ DelayReverbEditor::DelayReverbEditor(DelayReverbProcessor& pluginProcessor)
     presetLabel.setFont(ui::mono(14.0f, true));
     presetLabel.setColour(juce::Label::textColourId, ui::phosphorColour);
 
-    addAndMakeVisible(titleBanner);
-    addAndMakeVisible(presetPanel);
+    addAndMakeVisible(picture);
+    picture.addAndMakeVisible(titleBanner);
+    picture.addAndMakeVisible(presetPanel);
     presetPanel.addAndMakeVisible(presetLabel);
     presetPanel.addAndMakeVisible(presetBox);
     for (auto* page : {&intensityPage, &mainPage, &glitchPage, &stereoPage, &syncPage})
-        addAndMakeVisible(*page);
+        picture.addAndMakeVisible(*page);
     addAndMakeVisible(scanlines);
     addMouseListener(&menuOpener, true);
 
@@ -124,17 +125,13 @@ DelayReverbEditor::~DelayReverbEditor()
     setLookAndFeel(nullptr);
 }
 
-void DelayReverbEditor::paint(juce::Graphics& g)
-{
-    g.fillAll(ui::backgroundColour);
-}
-
 // Everything is laid out on the 1240 x 640 design and drawn scaled by the
-// zoom: each child carries the zoom as its transform, so the drawing stays
-// sharp (at 100 % the transform is the identity).
+// zoom: the picture and the overlay carry the zoom as their transform, so the
+// drawing stays sharp (at 100 % the transform is the identity).
 void DelayReverbEditor::resized()
 {
-    auto area = juce::Rectangle<int>(logicalWidth, logicalHeight).reduced(16);
+    picture.setBounds(0, 0, logicalWidth, logicalHeight);
+    auto area = picture.getLocalBounds().reduced(16);
     auto top = area.removeFromTop(std::min(50, area.getHeight()));
     titleBanner.setBounds(top.removeFromLeft(std::min(420, top.getWidth() / 2)));
     top.removeFromLeft(12);
@@ -283,16 +280,16 @@ void DelayReverbEditor::handleContextMenu(int choice)
             }));
 }
 
-// Dialogs sit over the whole editor, under the scanlines like everything else.
+// Dialogs sit over the whole picture, under the vignette and the scanlines
+// like everything else.
 void DelayReverbEditor::showDialog(std::unique_ptr<ui::Dialog> next)
 {
     if (dialog != nullptr)
         dismissDialog(*dialog);
     dialog = std::move(next);
     dialog->onDismiss = [this](ui::Dialog& which) { dismissDialog(which); };
-    dialog->setBounds(0, 0, logicalWidth, logicalHeight);
-    dialog->setTransform(juce::AffineTransform::scale(zoom));
-    addAndMakeVisible(*dialog, getIndexOfChildComponent(&scanlines));
+    dialog->setBounds(picture.getLocalBounds());
+    picture.addAndMakeVisible(*dialog);
     dialog->takeFocus();
 }
 
@@ -300,7 +297,7 @@ void DelayReverbEditor::dismissDialog(ui::Dialog& which)
 {
     if (dialog.get() != &which)
         return;
-    removeChildComponent(dialog.get());
+    picture.removeChildComponent(dialog.get());
     dismissedDialog = std::move(dialog);
 }
 

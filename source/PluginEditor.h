@@ -7,18 +7,20 @@
 #include "ui/GlitchTitle.h"
 #include "ui/KnobPage.h"
 #include "ui/LookAndFeel.h"
+#include "ui/Picture.h"
 #include "ui/ScanlineOverlay.h"
 #include "ui/ZoomSetting.h"
 
 // The plug-in's window: title and preset selector across the top, five pages
-// of knobs below, and the scanline overlay over everything.
+// of knobs below, and the scanline overlay over everything. The widgets under
+// the overlay live in one cached picture, so the overlay's frames do not
+// redraw them.
 class DelayReverbEditor : public juce::AudioProcessorEditor
 {
 public:
     explicit DelayReverbEditor(DelayReverbProcessor&);
     ~DelayReverbEditor() override;
 
-    void paint(juce::Graphics&) override;
     void resized() override;
 
     // The context menu: user presets, A/B comparison and zoom.
@@ -47,6 +49,7 @@ private:
     };
 
     ui::VantrelLookAndFeel lookAndFeel;
+    ui::Picture picture; // holds every widget below the scanlines
     ui::GlitchTitle titleBanner;
     ui::Box presetPanel;
     juce::Label presetLabel;

@@ -9,11 +9,17 @@ struct EditorProbe
 
     std::vector<std::pair<const char*, juce::Component*>> components()
     {
-        return {{"titleBanner", &e.titleBanner}, {"presetPanel", &e.presetPanel},
-                {"presetLabel", &e.presetLabel}, {"presetBox", &e.presetBox},
-                {"mainPage", &e.mainPage},       {"intensityPage", &e.intensityPage},
-                {"glitchPage", &e.glitchPage},   {"stereoPage", &e.stereoPage},
-                {"syncPage", &e.syncPage},       {"scanlines", &e.scanlines}};
+        return {{"picture", &e.picture},
+                {"titleBanner", &e.titleBanner},
+                {"presetPanel", &e.presetPanel},
+                {"presetLabel", &e.presetLabel},
+                {"presetBox", &e.presetBox},
+                {"mainPage", &e.mainPage},
+                {"intensityPage", &e.intensityPage},
+                {"glitchPage", &e.glitchPage},
+                {"stereoPage", &e.stereoPage},
+                {"syncPage", &e.syncPage},
+                {"scanlines", &e.scanlines}};
     }
     std::vector<ui::KnobPage*> pages()
     {
@@ -24,6 +30,18 @@ struct EditorProbe
     ui::KnobPage& syncPage() { return e.syncPage; }
     ui::KnobPage& stereoPage() { return e.stereoPage; }
     ui::Dialog* dialog() { return e.dialog.get(); }
+    ui::ScanlineOverlay& scanlines() { return e.scanlines; }
+    ui::GlitchTitle& title() { return e.titleBanner; }
+    ui::Picture& picture() { return e.picture; }
+    juce::Random& overlayRandom() { return e.scanlines.random; }
+    juce::Random& titleRandom() { return e.titleBanner.random; }
+
+    // Tears the title for this many frames, as a burst of its timer would.
+    void glitchTitle(int frames)
+    {
+        e.titleBanner.glitchFrames = frames;
+        e.titleBanner.repaint();
+    }
 };
 
 inline ui::KnobCell* findCell(EditorProbe& probe, const juce::String& caption)

@@ -29,11 +29,12 @@ TEST(Editor, ComponentsSitWhereTheLayoutPutsThem)
     EXPECT_FALSE(editor.isResizable());
 
     const std::map<std::string, juce::Rectangle<int>> expected = {
-        {"titleBanner", {16, 16, 420, 50}},  {"presetPanel", {448, 16, 776, 50}},
-        {"presetLabel", {14, 8, 80, 34}},    {"presetBox", {252, 8, 360, 34}},
-        {"mainPage", {16, 78, 128, 546}},    {"intensityPage", {156, 78, 257, 546}},
-        {"glitchPage", {425, 78, 257, 546}}, {"stereoPage", {694, 78, 257, 546}},
-        {"syncPage", {963, 78, 261, 546}},   {"scanlines", {0, 0, 1240, 640}},
+        {"picture", {0, 0, 1240, 640}},         {"titleBanner", {16, 16, 420, 50}},
+        {"presetPanel", {448, 16, 776, 50}},    {"presetLabel", {14, 8, 80, 34}},
+        {"presetBox", {252, 8, 360, 34}},       {"mainPage", {16, 78, 128, 546}},
+        {"intensityPage", {156, 78, 257, 546}}, {"glitchPage", {425, 78, 257, 546}},
+        {"stereoPage", {694, 78, 257, 546}},    {"syncPage", {963, 78, 261, 546}},
+        {"scanlines", {0, 0, 1240, 640}},
     };
     for (const auto& [name, component] : probe.components())
         EXPECT_EQ(component->getBounds(), expected.at(name)) << name;
@@ -327,8 +328,23 @@ juce::MouseEvent mouseEvent(juce::Component& component, juce::Point<float> posit
             false};
 }
 
-// The ID of the item with this text, in the menu or its submenus.
+int differingPixels(const juce::Image& a, const juce::Image& b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            differing += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+    return differing;
+}
 
+// A seed whose first draw shows the overlay's band.
+juce::int64 seedShowingTheBand()
+{
+    juce::int64 seed = 1;
+    while (juce::Random(seed).nextFloat() >= 0.04f)
+        ++seed;
+    return seed;
+}
 } // namespace
 
 // Zoom scales the window and everything in it; at 100 % the drawing is the
@@ -362,11 +378,7 @@ TEST(Editor, ZoomScalesTheWholeWindowAndIsKept)
         {
             const auto drawn = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
             ASSERT_EQ(drawn.getBounds(), specified.getBounds());
-            int differing = 0;
-            for (int y = 0; y < drawn.getHeight(); ++y)
-                for (int x = 0; x < drawn.getWidth(); ++x)
-                    differing += drawn.getPixelAt(x, y) != specified.getPixelAt(x, y) ? 1 : 0;
-            fewestDiffering = std::min(fewestDiffering, differing);
+            fewestDiffering = std::min(fewestDiffering, differingPixels(drawn, specified));
         }
         EXPECT_EQ(fewestDiffering, 0);
 
@@ -383,6 +395,43 @@ TEST(Editor, ZoomScalesTheWholeWindowAndIsKept)
         editor.handleContextMenu(menuItemId(editor.createContextMenu(), "100 %"));
     }
     EXPECT_FLOAT_EQ(DelayReverbEditor(processor).getZoom(), 1.0f);
+}
+
+// The widgets under the overlay and the vignette are kept as an image. A frame
+// drawn from them, after the host has moved a knob and with the title torn
+// and the band on show, is the frame drawn afresh, pixel for pixel, at every
+// zoom and at display scales that make the images larger than the editor.
+TEST(Editor, CachedFramesAreTheFramesDrawnAfresh)
+{
+    for (const auto& [zoom, scale] :
+         {std::pair{1.0f, 1.0f}, std::pair{0.75f, 1.0f}, std::pair{1.25f, 1.0f},
+          std::pair{2.0f, 1.0f}, std::pair{1.0f, 2.0f}, std::pair{1.5f, 1.25f}})
+    {
+        DelayReverbProcessor processor;
+        DelayReverbEditor editor(processor);
+        EditorProbe probe{editor};
+        editor.setZoom(zoom);
+        const auto frame = [&](bool cached)
+        {
+            if (!cached)
+                probe.picture().setCachedComponentImage(nullptr);
+            probe.overlayRandom().setSeed(seedShowingTheBand());
+            probe.titleRandom().setSeed(42);
+            return editor.createComponentSnapshot(editor.getLocalBounds(), true, scale);
+        };
+        const auto opened = frame(true);
+
+        // The knob's cell is drawn again at its next tick.
+        setPlainValue(processor, "feedbackAmt", 0.77f);
+        findCell(probe, "FEEDBACK")->timerCallback();
+        EXPECT_GT(differingPixels(frame(true), opened), 0) << zoom << " x " << scale;
+
+        probe.glitchTitle(3);
+        const auto cached = frame(true);
+        const auto fresh = frame(false);
+        ASSERT_EQ(cached.getBounds(), fresh.getBounds());
+        EXPECT_EQ(differingPixels(cached, fresh), 0) << zoom << " x " << scale;
+    }
 }
 
 TEST(Editor, ContextMenuOffersPresetsComparisonAndZoom)

@@ -11,13 +11,17 @@ GlitchTitle::GlitchTitle(const juce::String& titleText) : text(titleText), glitc
 
 GlitchTitle::~GlitchTitle() = default;
 
+// A calm frame looks exactly like the calm frame before it, so only the
+// frames of a burst and the one that ends it are drawn.
 void GlitchTitle::timerCallback()
 {
+    const bool wasGlitching = isGlitching();
     if (glitchFrames >= 1)
         --glitchFrames;
     else if (random.nextFloat() < 0.07f)
         glitchFrames = 2 + random.nextInt(4);
-    repaint();
+    if (wasGlitching || isGlitching())
+        repaint();
 }
 
 void GlitchTitle::paint(juce::Graphics& g)

@@ -21,11 +21,6 @@ void ScanlineOverlay::paint(juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
 
-    g.setGradientFill(juce::ColourGradient(
-        juce::Colours::transparentBlack, static_cast<float>(w / 2), static_cast<float>(h / 2),
-        juce::Colours::black.withAlpha(0.55f), static_cast<float>(w), static_cast<float>(h), true));
-    g.fillRect(getLocalBounds());
-
     g.setColour(juce::Colours::black.withAlpha(lineAlpha));
     for (int row = 0; row < h; row += 3)
         g.fillRect(0, row, w, 1);

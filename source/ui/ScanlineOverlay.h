@@ -2,10 +2,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+struct EditorProbe;
+
 namespace ui
 {
-// A cathode-ray screen over the whole editor: vignette, flickering
-// scanlines and a rare phosphor band. Every mouse event passes through.
+// What flickers on the cathode-ray screen over the whole editor: the
+// scanlines and a rare phosphor band (the still vignette is drawn with the
+// picture beneath). Every mouse event passes through.
 class ScanlineOverlay : public juce::Component, public juce::Timer
 {
 public:
@@ -18,5 +21,7 @@ public:
 private:
     float lineAlpha;
     juce::Random random;
+
+    friend struct ::EditorProbe;
 };
 } // namespace ui
