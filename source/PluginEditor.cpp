@@ -101,6 +101,8 @@ DelayReverbEditor::DelayReverbEditor(DelayReverbProcessor& pluginProcessor)
     presetLabel.setFont(ui::mono(14.0f, true));
     presetLabel.setColour(juce::Label::textColourId, ui::phosphorColour);
 
+    // The picture covers the editor whole, so nothing behind it needs drawing.
+    setOpaque(true);
     addAndMakeVisible(picture);
     picture.addAndMakeVisible(titleBanner);
     picture.addAndMakeVisible(presetPanel);
