@@ -7,13 +7,6 @@ DelayReverbProcessor::DelayReverbProcessor()
                          .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       parameters(*this, nullptr, "PARAMETERS", createParameterLayout()), abCompare(*this)
 {
-    // The tone filters start out second-order, so that updateToneFilters on
-    // the audio thread only overwrites their coefficients. Their state is
-    // toneState: the sample loop runs the biquad inline.
-    for (auto& filter : toneFilters)
-        filter.coefficients =
-            new juce::dsp::IIR::Coefficients<float>(1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
-
     presetParam = parameters.getRawParameterValue("preset");
     intensityParam = parameters.getRawParameterValue("intensity");
     glitchParam = parameters.getRawParameterValue("glitch");
@@ -59,7 +52,7 @@ void DelayReverbProcessor::releaseResources() {}
 // The echo and cloud histories are four seconds long.
 double DelayReverbProcessor::getTailLengthSeconds() const
 {
-    return 4.0;
+    return engine::historySeconds;
 }
 
 bool DelayReverbProcessor::acceptsMidi() const
@@ -104,13 +97,13 @@ void DelayReverbProcessor::changeProgramName(int, const juce::String&) {}
 
 bool DelayReverbProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
-    const auto output = layouts.getMainOutputChannelSet();
-    const auto input = layouts.getMainInputChannelSet();
+    const auto outputSet = layouts.getMainOutputChannelSet();
+    const auto inputSet = layouts.getMainInputChannelSet();
 
-    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+    if (outputSet != juce::AudioChannelSet::mono() && outputSet != juce::AudioChannelSet::stereo())
         return false;
 
-    return input == output;
+    return inputSet == outputSet;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

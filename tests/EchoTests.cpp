@@ -149,9 +149,9 @@ TEST(EchoVoice, MonoRunsTheFirstChannelOnly)
 
     const int echo = e.samples(0.1 + 0.42);
     EXPECT_EQ(peakIndex(out.getReadPointer(0), echo - 1000, 2000), echo);
-    for (float x : e.probe.cloudHistory(1))
+    for (float x : e.probe.history().cloudBuffer[1])
         ASSERT_EQ(x, 0.0f);
-    for (float x : e.probe.pitchShifter(1).buffer)
+    for (float x : e.probe.echo().pitchShifters[1].buffer)
         ASSERT_EQ(x, 0.0f);
 }
 
@@ -208,8 +208,8 @@ TEST(EchoVoice, FreezeCyclesTheLineWithoutTakingNewInput)
 
     for (size_t ch = 0; ch < 2; ++ch)
     {
-        const auto& a = quiet.probe.delayLine(ch);
-        const auto& b = loud.probe.delayLine(ch);
+        const auto& a = quiet.probe.echo().delayBuffer[ch];
+        const auto& b = loud.probe.echo().delayBuffer[ch];
         ASSERT_EQ(a, b) << "new input reached the frozen line";
         EXPECT_GT(rms(a.data(), 0, static_cast<int>(a.size())), 0.05f) << "the loop died away";
         EXPECT_LT(*std::max_element(a.begin(), a.end(),
@@ -231,6 +231,6 @@ TEST(EchoVoice, RecirculatingSignalStaysInsideUnity)
             input.setSample(ch, i, i % 200 < 100 ? 3.0f : -3.0f);
     e.run(input);
     for (size_t ch = 0; ch < 2; ++ch)
-        for (float x : e.probe.delayLine(ch))
+        for (float x : e.probe.echo().delayBuffer[ch])
             ASSERT_LT(std::abs(x), 1.0f);
 }

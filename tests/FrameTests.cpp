@@ -15,7 +15,7 @@ TEST(Frame, EmptyBlocksAndBuffersWithoutChannelsAreLeftAlone)
     e.processor.processBlock(noChannels, midi);
 
     EXPECT_EQ(e.probe.beatPosition(), beat);
-    EXPECT_EQ(e.probe.lastPresetIndex(), -1);
+    EXPECT_EQ(e.probe.echo().lastPresetIndex, -1);
 }
 
 // A host may hand over more channels than the buses have: the first two are
@@ -47,7 +47,7 @@ TEST(Frame, PresetValuesRoundHalfToEvenAndClamp)
         e.prepare();
         e.probe.setRaw("preset", raw);
         e.run(silence(2, 64));
-        EXPECT_EQ(e.probe.lastPresetIndex(), row) << raw;
+        EXPECT_EQ(e.probe.echo().lastPresetIndex, row) << raw;
     }
 }
 
@@ -111,10 +111,10 @@ TEST(Frame, LfoPhasesStayWithinOneTurn)
     {
         auto buffer = silence(2, 1 + random.nextInt(4096));
         e.processor.processBlock(buffer, midi);
-        ASSERT_GE(e.probe.driftPhase(), 0.0f);
-        ASSERT_LE(e.probe.driftPhase(), engine::twoPi);
-        ASSERT_GE(e.probe.autoPanPhase(), 0.0f);
-        ASSERT_LE(e.probe.autoPanPhase(), engine::twoPi);
+        ASSERT_GE(e.probe.reverb().driftPhase, 0.0f);
+        ASSERT_LE(e.probe.reverb().driftPhase, engine::twoPi);
+        ASSERT_GE(e.probe.output().autoPanPhase, 0.0f);
+        ASSERT_LE(e.probe.output().autoPanPhase, engine::twoPi);
     }
     e.processor.setPlayHead(nullptr);
 }
@@ -127,10 +127,10 @@ TEST(Preparation, BuffersHoldFourSeconds)
     {
         Engine e(rate);
         e.prepare();
-        EXPECT_EQ(e.probe.delayLength(), length);
-        EXPECT_EQ(e.probe.cloudLength(), length);
-        EXPECT_EQ(e.probe.delayLine(1).size(), static_cast<size_t>(length));
-        EXPECT_EQ(e.probe.cloudHistory(1).size(), static_cast<size_t>(length));
+        EXPECT_EQ(e.probe.echo().delayLength, length);
+        EXPECT_EQ(e.probe.history().cloudLength, length);
+        EXPECT_EQ(e.probe.echo().delayBuffer[1].size(), static_cast<size_t>(length));
+        EXPECT_EQ(e.probe.history().cloudBuffer[1].size(), static_cast<size_t>(length));
     }
 }
 

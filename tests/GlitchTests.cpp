@@ -16,8 +16,8 @@ TEST(Glitch, BurstsRepeatWholeSlicesThatStartAndEndInSilence)
     runWatching(e, noise(2, e.samples(20.0), 3),
                 [&](int)
                 {
-                    const int remaining = e.probe.stutterRemaining();
-                    const int length = e.probe.stutterLength();
+                    const int remaining = e.probe.glitch().stutterRemaining;
+                    const int length = e.probe.glitch().stutterLength;
                     if (remaining > 0 && previousRemaining <= 0)
                     {
                         ++bursts;
@@ -29,13 +29,13 @@ TEST(Glitch, BurstsRepeatWholeSlicesThatStartAndEndInSilence)
                     }
                     // Each repeat's first and last samples have an envelope of exactly 0.
                     if (remaining < previousRemaining &&
-                        (e.probe.stutterPos() == 1 || e.probe.stutterPos() == 0))
+                        (e.probe.glitch().stutterPos == 1 || e.probe.glitch().stutterPos == 0))
                     {
-                        EXPECT_EQ(e.probe.stutterOut(0), 0.0f);
+                        EXPECT_EQ(e.probe.glitch().stutterOut[0], 0.0f);
                     }
                     previousRemaining = remaining;
 
-                    const int countdown = e.probe.gateCountdown();
+                    const int countdown = e.probe.glitch().gateCountdown;
                     if (countdown > previousCountdown + 1)
                     {
                         ++holes;
@@ -64,8 +64,8 @@ TEST(Glitch, NoBurstsWithoutGlitchOrStutterButTheGateStillWorks)
         runWatching(e, noise(2, e.samples(5.0), 4),
                     [&](int)
                     {
-                        anyBurst = anyBurst || e.probe.stutterRemaining() > 0;
-                        anyHole = anyHole || e.probe.gateCountdown() > 0;
+                        anyBurst = anyBurst || e.probe.glitch().stutterRemaining > 0;
+                        anyHole = anyHole || e.probe.glitch().gateCountdown > 0;
                     });
         EXPECT_FALSE(anyBurst) << c.glitch << "/" << c.stutter;
         EXPECT_EQ(anyHole, c.holesExpected) << c.glitch << "/" << c.stutter;
@@ -78,21 +78,21 @@ TEST(Glitch, ZeroGlitchPausesABurstThatResumesLater)
     e.set("glitch", 1).set("stutterLen", 1);
     e.prepare();
     juce::MidiBuffer midi;
-    for (int guard = 0; guard < 200000 && e.probe.stutterRemaining() < 100; ++guard)
+    for (int guard = 0; guard < 200000 && e.probe.glitch().stutterRemaining < 100; ++guard)
     {
         auto one = noise(2, 1, guard);
         e.processor.processBlock(one, midi);
     }
-    const int paused = e.probe.stutterRemaining();
+    const int paused = e.probe.glitch().stutterRemaining;
     ASSERT_GE(paused, 100);
 
     e.set("glitch", 0);
     e.run(noise(2, 4410, 5));
-    EXPECT_EQ(e.probe.stutterRemaining(), paused);
+    EXPECT_EQ(e.probe.glitch().stutterRemaining, paused);
 
     e.set("glitch", 1);
     e.run(noise(2, 10, 6), 10);
-    EXPECT_EQ(e.probe.stutterRemaining(), paused - 10);
+    EXPECT_EQ(e.probe.glitch().stutterRemaining, paused - 10);
 }
 
 TEST(Glitch, HistoryAndDryCopyNeverCarryTheStutterOrTheCrusher)
@@ -102,13 +102,13 @@ TEST(Glitch, HistoryAndDryCopyNeverCarryTheStutterOrTheCrusher)
     e.prepare();
     const auto input = noise(2, e.samples(3.0), 7);
     bool anyBurst = false;
-    const auto output =
-        runWatching(e, input, [&](int) { anyBurst = anyBurst || e.probe.stutterRemaining() > 0; });
+    const auto output = runWatching(
+        e, input, [&](int) { anyBurst = anyBurst || e.probe.glitch().stutterRemaining > 0; });
     ASSERT_TRUE(anyBurst);
 
     for (int i = 0; i < input.getNumSamples(); ++i)
     {
-        ASSERT_EQ(e.probe.cloudHistory(0)[static_cast<size_t>(i)], input.getSample(0, i));
+        ASSERT_EQ(e.probe.history().cloudBuffer[0][static_cast<size_t>(i)], input.getSample(0, i));
         // At mix 0 the output is the dry copy, unity within float rounding.
         ASSERT_NEAR(output.getSample(0, i), input.getSample(0, i), 1e-6f);
     }

@@ -38,7 +38,7 @@ TEST(GrainCloud, SpawnsAtTheDensitysGapsWithBoundedEqualPowerGrains)
         runWatching(e, noise(2, e.samples(20.0), 1),
                     [&](int)
                     {
-                        const int countdown = e.probe.samplesToNextGrain();
+                        const int countdown = e.probe.cloud().samplesToNextGrain;
                         if (countdown > previous)
                         {
                             ++spawns;
@@ -49,17 +49,18 @@ TEST(GrainCloud, SpawnsAtTheDensitysGapsWithBoundedEqualPowerGrains)
 
                         for (size_t slot = 0; slot < 16; ++slot)
                         {
-                            const auto& grain = e.probe.grains()[slot];
+                            const auto& grain = e.probe.cloud().grains[slot];
                             auto& life = lives[slot];
                             if (grain.active && !life.active)
                             {
                                 // Spawned during the sample just run, before the
                                 // write index moved on: how far back it starts.
                                 life = {true, 0.0f, grain.readPosition, grain.rate, 1};
-                                life.back = static_cast<float>(e.probe.cloudWritePos() - 1) -
-                                            grain.readPosition;
+                                life.back =
+                                    static_cast<float>(e.probe.history().cloudWritePos - 1) -
+                                    grain.readPosition;
                                 if (life.back < 0.0f)
-                                    life.back += static_cast<float>(e.probe.cloudLength());
+                                    life.back += static_cast<float>(e.probe.history().cloudLength);
                                 EXPECT_GE(life.back, 0.5f * sr - 1.0f);
                                 EXPECT_LE(life.back, 1.5f * sr + 1.0f);
                                 EXPECT_NEAR(grain.gainLeft * grain.gainLeft +
@@ -101,7 +102,7 @@ TEST(GrainCloud, VoicingsWithoutDensityNeverSpawn)
     e.set("preset", 1).set("cloudAmt", 1); // Glass Ping
     e.prepare();
     e.run(noise(2, e.samples(3.0), 2));
-    for (const auto& grain : e.probe.grains())
+    for (const auto& grain : e.probe.cloud().grains)
         EXPECT_FALSE(grain.active);
 }
 
@@ -110,15 +111,17 @@ TEST(GrainCloud, FullPoolDropsTheSpawnAndGrainsWrapAtTheHistoryEnd)
     Engine e(44100.0);
     e.set("preset", 3);
     e.prepare();
-    for (auto& grain : e.probe.grains())
-        grain = Grain{true, 100.0f, 1.0f, 0.0f, 1e-6f, 0.5f, 0.5f};
-    e.probe.grains()[5].readPosition = static_cast<float>(e.probe.cloudLength()) - 0.5f;
-    e.probe.samplesToNextGrain() = 1;
+    for (auto& grain : e.probe.cloud().grains)
+        grain = engine::Grain{true, 100.0f, 1.0f, 0.0f, 1e-6f, 0.5f, 0.5f};
+    e.probe.cloud().grains[5].readPosition =
+        static_cast<float>(e.probe.history().cloudLength) - 0.5f;
+    e.probe.cloud().samplesToNextGrain = 1;
 
     e.run(silence(2, 1), 1);
     for (size_t slot = 0; slot < 16; ++slot)
-        EXPECT_FLOAT_EQ(e.probe.grains()[slot].readPosition, slot == 5 ? 0.5f : 101.0f) << slot;
-    EXPECT_GT(e.probe.samplesToNextGrain(), 0); // the next gap was drawn all the same
+        EXPECT_FLOAT_EQ(e.probe.cloud().grains[slot].readPosition, slot == 5 ? 0.5f : 101.0f)
+            << slot;
+    EXPECT_GT(e.probe.cloud().samplesToNextGrain, 0); // the next gap was drawn all the same
 }
 
 // One grain at the top of its window over a constant history: mono hears it
@@ -146,10 +149,11 @@ TEST(GrainCloud, MonoUsesTheFixedGainAndStereoThePanGains)
             juce::FloatVectorOperations::fill(dc.getWritePointer(ch), 0.5f, dc.getNumSamples());
         e.run(dc);
 
-        auto& grain = e.probe.grains()[0];
-        grain = Grain{
-            true, static_cast<float>(e.probe.cloudWritePos() - 20000), 1.0f, 0.5f, 1e-6f, 0.6f,
-            0.8f};
+        auto& grain = e.probe.cloud().grains[0];
+        grain = engine::Grain{true,  static_cast<float>(e.probe.history().cloudWritePos - 20000),
+                              1.0f,  0.5f,
+                              1e-6f, 0.6f,
+                              0.8f};
         const auto out = e.run(silence(c.channels, 1), 1);
 
         // The reverb passes its input at twice its dry level, 1 - 0.3 x intensity.
@@ -163,7 +167,7 @@ TEST(GrainCloud, MonoUsesTheFixedGainAndStereoThePanGains)
         }
         else
         {
-            for (float x : e.probe.cloudHistory(1))
+            for (float x : e.probe.history().cloudBuffer[1])
                 ASSERT_EQ(x, 0.0f);
         }
     }

@@ -188,11 +188,11 @@ TEST(RhythmGate, PumpOpensTheFirstSixteenthOfEveryBeat)
         const double beatFraction = std::fmod((n + block) / 24000.0, 1.0);
         if (beatFraction > 0.05 && beatFraction < 0.24)
         {
-            ASSERT_GT(e.probe.rhythmGain(), 0.98f) << n;
+            ASSERT_GT(e.probe.rhythm().rhythmGain, 0.98f) << n;
         }
         if (beatFraction > 0.3 && beatFraction < 0.99)
         {
-            ASSERT_LT(e.probe.rhythmGain(), 0.02f) << n;
+            ASSERT_LT(e.probe.rhythm().rhythmGain, 0.02f) << n;
         }
     }
     e.processor.setPlayHead(nullptr);
@@ -217,7 +217,7 @@ TEST(RhythmGate, StepsWrapAroundTheBarAndDepthZeroStaysOpen)
         e.prepare();
         auto input = noise(2, 2000, 9);
         const auto out = e.run(input, 2000);
-        EXPECT_NEAR(e.probe.rhythmGain(), c.open ? 1.0f : 0.0f, 1e-3f) << c.ppq;
+        EXPECT_NEAR(e.probe.rhythm().rhythmGain, c.open ? 1.0f : 0.0f, 1e-3f) << c.ppq;
         if (!c.open) // the wet half is gated away; the dry half stays
         {
             EXPECT_NEAR(out.getSample(0, 1999), 0.5f * input.getSample(0, 1999), 1e-5f);

@@ -236,8 +236,8 @@ TEST(Robustness, ExtremeHostTempoAndPositionKeepTheOutputFinite)
             auto buffer = noise(2, block % 8 == 0 ? 1 : 1 + random.nextInt(8192), block);
             e.processor.processBlock(buffer, midi);
             ASSERT_TRUE(allFinite(buffer)) << bpm << " BPM, block " << block;
-            ASSERT_GE(e.probe.driftPhase(), 0.0f);
-            ASSERT_LE(e.probe.driftPhase(), engine::twoPi);
+            ASSERT_GE(e.probe.reverb().driftPhase, 0.0f);
+            ASSERT_LE(e.probe.reverb().driftPhase, engine::twoPi);
             ASSERT_TRUE(std::isfinite(e.probe.beatPosition()));
         }
         e.processor.setPlayHead(nullptr);

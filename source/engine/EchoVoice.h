@@ -1,20 +1,40 @@
-// The echo voice's per-sample members, inline in the sample loop; only the block
-// frame and EchoVoice.cpp include this.
+// The echo voice: the line, its tone filter, the pitch shifters of the
+// feedback path, the reverse tap and the feedback write. Its per-sample
+// members are inline, to be inlined into the block frame's sample loop.
 #pragma once
 
-#include "PluginProcessor.h"
+#include "PresetInfo.h"
 #include "engine/EngineMath.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
 #include <algorithm>
+#include <array>
+#include <vector>
 
 namespace engine
 {
+// The per-channel pitch shifter of the echo's feedback path. The index
+// arithmetic of the two read taps relies on the 4096-sample ring.
+struct PitchShifter
+{
+    static constexpr int size = 4096;
+
+    float buffer[size] = {};
+    int32_t writePos = 0;
+    float phase = 0.0f;
+};
+
 inline constexpr int32_t shifterMask = PitchShifter::size - 1;
+
+// The shifter's taps sweep 2048 samples of its ring, 256 behind the write index.
+inline constexpr float shifterSweep = 2048.0f;
 
 // A tap's position: between 256 and 2304 samples behind the write index.
 inline float shifterTapPosition(int32_t writePos, float tapPhase)
 {
-    float position = static_cast<float>(writePos) - (tapPhase * 2048.0f + 256.0f);
+    float position = static_cast<float>(writePos) - (tapPhase * shifterSweep + 256.0f);
     if (position < 0.0f)
         position += static_cast<float>(PitchShifter::size);
     return position;
@@ -56,18 +76,147 @@ inline float readShifter(const float* buffer, int32_t index, float fraction)
     return buffer[index & shifterMask] * (1.0f - fraction) +
            buffer[(index + 1) & shifterMask] * fraction;
 }
-} // namespace engine
 
-inline float DelayReverbProcessor::readDelay(size_t channel, float position) const
+class EchoVoice
 {
-    return engine::readInterpolated(delayBuffer[channel], delayLength, position);
+public:
+    // The voice's smoothed controls: a block's targets, or one sample's values.
+    struct Controls
+    {
+        float feedback, echoLevel, cloudLevel, delaySamples, pitchMix, inputGain, spread, bounce,
+            reverse;
+    };
+
+    // What one sample sends back into the lines: each line gets
+    // saturate(drive) + input.
+    struct LineFeedback
+    {
+        StereoSample drive, input;
+    };
+
+    // The feedback of a stretch of samples, written into the lines together
+    // at its end (when nothing in the stretch reads what it writes).
+    struct FeedbackStretch
+    {
+        static constexpr int length = 32;
+        float drive[2][length], input[2][length];
+        int count = 0;
+
+        void add(const LineFeedback& feedback)
+        {
+            drive[0][count] = feedback.drive.left;
+            drive[1][count] = feedback.drive.right;
+            input[0][count] = feedback.input.left;
+            input[1][count] = feedback.input.right;
+            ++count;
+        }
+    };
+
+    EchoVoice();
+
+    // Allocates the line for the rate; not on the audio thread.
+    void prepare(double sampleRate);
+
+    // A new voicing retunes the tone filters, without allocating.
+    void setVoicing(int32_t presetIndex, const PresetInfo& preset);
+
+    void setTargets(const Controls& targets);
+
+    // A smoother at rest gives its target and changes nothing when advanced,
+    // so a block in which none of the nine ramps reads them once.
+    bool ramping() const;
+    Controls nextControls();
+
+    // Whether both channels' shifters stand at the same place, so that one
+    // set of taps serves both for the whole block.
+    bool shiftersInStep() const
+    {
+        return pitchShifters[0].writePos == pitchShifters[1].writePos &&
+               juce::exactlyEqual(pitchShifters[0].phase, pitchShifters[1].phase);
+    }
+
+    StereoSample step(const Controls& k, float pitchStep, bool stereo, bool shiftersInStep,
+                      StereoSample in, StereoSample cloud, float gateGain, LineFeedback& feedback);
+    void writeFeedback(const LineFeedback& feedback, bool stereo);
+    void writeFeedback(const FeedbackStretch& stretch, bool stereo);
+    bool feedbackMayWaitForStretch(const Controls& k, bool stereo) const;
+
+    void advance()
+    {
+        if (++delayWritePos == delayLength)
+            delayWritePos = 0;
+    }
+
+    std::array<std::vector<float>, 2> delayBuffer;
+    int32_t delayLength = 0;
+    int32_t delayWritePos = 0;
+    float reversePhase[2] = {0.0f, 0.0f};
+    std::array<PitchShifter, 2> pitchShifters;
+    int32_t lastPresetIndex = -1;
+
+private:
+    using Smoothed = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
+    // Per-channel results of the voice for one sample.
+    struct Taps
+    {
+        float tap = 0.0f;
+        float echoOut = 0.0f;
+        float revTap = 0.0f;
+    };
+
+    float readDelay(size_t channel, float position) const
+    {
+        return readInterpolated(delayBuffer[channel], delayLength, position);
+    }
+    float toneFilter(size_t channel, float x);
+    float channelDelay(size_t channel, float delaySamples, float spread) const;
+    float reverseWindow(float channelDelay) const;
+    Taps processChannel(size_t channel, float delaySamples, float spread, float pitchMix,
+                        float pitchStep, float reverseMix, float gateGain,
+                        const ShifterTaps& shifterTaps);
+    float pitchShift(PitchShifter& shifter, const ShifterTaps& taps, float tap, float pitchMix,
+                     float pitchStep);
+    float reverseTap(size_t channel, float channelDelay, float reverseMix);
+
+    double sampleRate = 44100.0;
+    std::array<juce::dsp::IIR::Filter<float>, 2> toneFilters;
+    // The tone filters' two state values per channel: the sample loop runs
+    // their biquad inline, with the filters' own coefficients.
+    std::array<std::array<float, 2>, 2> toneState{};
+
+    Smoothed smoothedFeedback;
+    Smoothed smoothedEchoLevel;
+    Smoothed smoothedCloudLevel;
+    Smoothed smoothedDelaySamples;
+    Smoothed smoothedPitchMix;
+    Smoothed smoothedInputGain;
+    Smoothed smoothedSpread;
+    Smoothed smoothedBounce;
+    Smoothed smoothedReverse;
+};
+
+// The nine smoothed controls advance in this order.
+inline EchoVoice::Controls EchoVoice::nextControls()
+{
+    Controls k;
+    k.feedback = smoothedFeedback.getNextValue();
+    k.echoLevel = smoothedEchoLevel.getNextValue();
+    k.cloudLevel = smoothedCloudLevel.getNextValue();
+    k.delaySamples = smoothedDelaySamples.getNextValue();
+    k.pitchMix = smoothedPitchMix.getNextValue();
+    k.inputGain = smoothedInputGain.getNextValue();
+    k.spread = smoothedSpread.getNextValue();
+    k.bounce = smoothedBounce.getNextValue();
+    k.reverse = smoothedReverse.getNextValue();
+    return k;
 }
 
 // The channel's tone filter: the biquad of juce::dsp::IIR::Filter::processSample
-// with the coefficients updateToneFilters gave that filter, in the same
-// arithmetic order (the same output, bit for bit), written out here so that
-// it inlines into the sample loop.
-inline float DelayReverbProcessor::toneFilter(size_t channel, float x)
+// with the coefficients setVoicing gave that filter, in the same arithmetic
+// order (the same output, bit for bit), written out here so that it inlines
+// into the sample loop.
+inline float EchoVoice::toneFilter(size_t channel, float x)
 {
     const float* c = toneFilters[channel].coefficients->getRawCoefficients();
     auto& state = toneState[channel];
@@ -78,23 +227,21 @@ inline float DelayReverbProcessor::toneFilter(size_t channel, float x)
 }
 
 // Spread lengthens only the right channel's delay, by up to 30 %.
-inline float DelayReverbProcessor::channelDelay(size_t channel, float delaySamples,
-                                                float spread) const
+inline float EchoVoice::channelDelay(size_t channel, float delaySamples, float spread) const
 {
     const float d = channel == 1 ? delaySamples * (1.0f + 0.3f * spread) : delaySamples;
     return std::min(d, static_cast<float>(delayLength - 2));
 }
 
 // The reverse tap's window: half the line at most, never longer than the echo.
-inline float DelayReverbProcessor::reverseWindow(float channelDelay) const
+inline float EchoVoice::reverseWindow(float channelDelay) const
 {
     return std::max(std::min(static_cast<float>(delayLength) * 0.5f, channelDelay), 1.0f);
 }
 
-inline DelayReverbProcessor::EchoTaps
-DelayReverbProcessor::processEchoChannel(size_t channel, float delaySamples, float spread,
-                                         float pitchMix, float pitchStep, float reverseMix,
-                                         const engine::ShifterTaps& shifterTaps)
+inline EchoVoice::Taps EchoVoice::processChannel(size_t channel, float delaySamples, float spread,
+                                                 float pitchMix, float pitchStep, float reverseMix,
+                                                 float gateGain, const ShifterTaps& shifterTaps)
 {
     const float d = channelDelay(channel, delaySamples, spread);
 
@@ -104,7 +251,7 @@ DelayReverbProcessor::processEchoChannel(size_t channel, float delaySamples, flo
 
     const float filtered = toneFilter(channel, readDelay(channel, readPosition));
 
-    EchoTaps taps;
+    Taps taps;
     taps.tap = filtered * gateGain;
     taps.echoOut = pitchShift(pitchShifters[channel], shifterTaps, taps.tap, pitchMix, pitchStep);
     taps.revTap = reverseTap(channel, d, reverseMix);
@@ -113,13 +260,12 @@ DelayReverbProcessor::processEchoChannel(size_t channel, float delaySamples, flo
 
 // Two taps half a sweep apart glide through the ring at the pitch ratio; their
 // sin² windows sum to 1 and silence each tap where it jumps back.
-inline float DelayReverbProcessor::pitchShift(PitchShifter& shifter,
-                                              const engine::ShifterTaps& taps, float tap,
-                                              float pitchMix, float pitchStep)
+inline float EchoVoice::pitchShift(PitchShifter& shifter, const ShifterTaps& taps, float tap,
+                                   float pitchMix, float pitchStep)
 {
     const int32_t w = shifter.writePos;
     shifter.buffer[w] = tap;
-    shifter.writePos = (w + 1) & engine::shifterMask;
+    shifter.writePos = (w + 1) & shifterMask;
 
     const float p = shifter.phase;
     float next = p + pitchStep;
@@ -133,8 +279,8 @@ inline float DelayReverbProcessor::pitchShift(PitchShifter& shifter,
     if (juce::exactlyEqual(pitchMix, 0.0f))
         return tap;
 
-    const float a = engine::readShifter(shifter.buffer, taps.indexA, taps.fractionA);
-    const float b = engine::readShifter(shifter.buffer, taps.indexB, taps.fractionB);
+    const float a = readShifter(shifter.buffer, taps.indexA, taps.fractionA);
+    const float b = readShifter(shifter.buffer, taps.indexB, taps.fractionB);
 
     // The second tap runs half a sweep behind, so its window is the first
     // one's complement: sin²(π(p + ½)) = 1 − sin²(πp).
@@ -144,7 +290,7 @@ inline float DelayReverbProcessor::pitchShift(PitchShifter& shifter,
 
 // Two sin²-windowed holds taken from around the channel's delay, half a
 // window apart; each moves on by a window length when its phase wraps.
-inline float DelayReverbProcessor::reverseTap(size_t channel, float channelDelay, float reverseMix)
+inline float EchoVoice::reverseTap(size_t channel, float channelDelay, float reverseMix)
 {
     const float window = reverseWindow(channelDelay);
 
@@ -175,7 +321,7 @@ inline float DelayReverbProcessor::reverseTap(size_t channel, float channelDelay
     };
 
     // Half a window apart, the second window is the first one's complement.
-    const float windowA = engine::sinSquaredPi(qA / window);
+    const float windowA = sinSquaredPi(qA / window);
     return windowA * heldSample(qA) + (1.0f - windowA) * heldSample(qB);
 }
 
@@ -183,24 +329,23 @@ inline float DelayReverbProcessor::reverseTap(size_t channel, float channelDelay
 // gates and pitch-shifts it and takes its reverse tap; the saturated feedback
 // (crossed over by the bounce) and the new input are what goes back into the
 // lines, and the wet mix of input, echo and cloud comes out.
-inline DelayReverbProcessor::StereoSample
-DelayReverbProcessor::echoVoiceStep(const LoopControls& k, float pitchStep, bool stereo,
+inline StereoSample EchoVoice::step(const Controls& k, float pitchStep, bool stereo,
                                     bool shiftersInStep, StereoSample in, StereoSample cloud,
-                                    LineFeedback& feedback)
+                                    float gateGain, LineFeedback& feedback)
 {
-    engine::ShifterTaps tapsL, tapsR;
+    ShifterTaps tapsL, tapsR;
     if (!juce::exactlyEqual(k.pitchMix, 0.0f))
     {
-        tapsL = engine::shifterTaps(pitchShifters[0]);
-        tapsR = shiftersInStep ? tapsL : engine::shifterTaps(pitchShifters[1]);
+        tapsL = shifterTaps(pitchShifters[0]);
+        tapsR = shiftersInStep ? tapsL : shifterTaps(pitchShifters[1]);
     }
-    const auto echoL =
-        processEchoChannel(0, k.delaySamples, k.spread, k.pitchMix, pitchStep, k.reverse, tapsL);
-    const auto echoR = stereo ? processEchoChannel(1, k.delaySamples, k.spread, k.pitchMix,
-                                                   pitchStep, k.reverse, tapsR)
-                              : EchoTaps{};
+    const auto echoL = processChannel(0, k.delaySamples, k.spread, k.pitchMix, pitchStep, k.reverse,
+                                      gateGain, tapsL);
+    const auto echoR = stereo ? processChannel(1, k.delaySamples, k.spread, k.pitchMix, pitchStep,
+                                               k.reverse, gateGain, tapsR)
+                              : Taps{};
 
-    const auto wetOf = [&k](float input, const EchoTaps& echo)
+    const auto wetOf = [&k](float input, const Taps& echo)
     {
         return input * (1.0f - k.echoLevel) +
                k.echoLevel * ((1.0f - k.reverse) * echo.tap + k.reverse * echo.revTap);
@@ -225,25 +370,24 @@ DelayReverbProcessor::echoVoiceStep(const LoopControls& k, float pitchStep, bool
 }
 
 // One sample's feedback into the lines at the write index.
-inline void DelayReverbProcessor::writeFeedback(const LineFeedback& feedback, bool stereo)
+inline void EchoVoice::writeFeedback(const LineFeedback& feedback, bool stereo)
 {
     const auto at = static_cast<size_t>(delayWritePos);
-    delayBuffer[0][at] = engine::saturate(feedback.drive.left) + feedback.input.left;
+    delayBuffer[0][at] = saturate(feedback.drive.left) + feedback.input.left;
     if (stereo)
-        delayBuffer[1][at] = engine::saturate(feedback.drive.right) + feedback.input.right;
+        delayBuffer[1][at] = saturate(feedback.drive.right) + feedback.input.right;
 }
 
 // Whether a stretch's feedback may wait until the stretch ends, giving the
 // same output as writing it sample by sample: true when, for a whole block
-// with the loop controls held still, no read comes closer than a stretch
-// behind the write index. The echo read stays at least d - 1 behind. The
-// reverse tap reads trunc(d) + trunc(q) behind, with q below the larger of
-// the window and the phase the block starts from (a phase left over from a
-// longer window falls back by a window at each step); once that passes the
-// line's length the read wraps round onto the newest samples, the very ones
-// still waiting. Tested at these edges by the block-size differential test.
-inline bool DelayReverbProcessor::feedbackMayWaitForStretch(const LoopControls& k,
-                                                            bool stereo) const
+// with the controls held still, no read comes closer than a stretch behind
+// the write index. The echo read stays at least d - 1 behind. The reverse tap
+// reads trunc(d) + trunc(q) behind, with q below the larger of the window and
+// the phase the block starts from (a phase left over from a longer window
+// falls back by a window at each step); once that passes the line's length
+// the read wraps round onto the newest samples, the very ones still waiting.
+// Tested at these edges by the block-size differential test.
+inline bool EchoVoice::feedbackMayWaitForStretch(const Controls& k, bool stereo) const
 {
     if (k.delaySamples < static_cast<float>(FeedbackStretch::length + 2))
         return false;
@@ -265,7 +409,7 @@ inline bool DelayReverbProcessor::feedbackMayWaitForStretch(const LoopControls& 
 // A stretch's feedback into the lines, ending at the write index: the
 // saturation runs over the stretch as a vectorised loop, away from the
 // per-sample chain of reads and filters.
-inline void DelayReverbProcessor::writeFeedback(const FeedbackStretch& stretch, bool stereo)
+inline void EchoVoice::writeFeedback(const FeedbackStretch& stretch, bool stereo)
 {
     const int count = stretch.count;
     int32_t start = delayWritePos - count;
@@ -278,7 +422,7 @@ inline void DelayReverbProcessor::writeFeedback(const FeedbackStretch& stretch, 
         const float* drive = stretch.drive[channel];
         const float* input = stretch.input[channel];
         for (int i = 0; i < count; ++i)
-            saturated[i] = engine::saturate(drive[i]) + input[i];
+            saturated[i] = saturate(drive[i]) + input[i];
 
         // The stretch may wrap around the end of the line.
         float* line = delayBuffer[channel].data();
@@ -287,3 +431,4 @@ inline void DelayReverbProcessor::writeFeedback(const FeedbackStretch& stretch, 
         std::copy(saturated + beforeEnd, saturated + count, line);
     }
 }
+} // namespace engine

@@ -9,6 +9,15 @@
 // Small numeric rules shared by the engine's stages.
 namespace engine
 {
+// One sample of both channels.
+struct StereoSample
+{
+    float left = 0.0f, right = 0.0f;
+};
+
+// The echo line and the input history hold four seconds.
+constexpr double historySeconds = 4.0;
+
 // The engine's constants, each the float nearest to its value.
 constexpr float pi = 3.1415927f;
 constexpr float twoPi = 6.2831855f;

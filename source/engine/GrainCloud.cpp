@@ -1,34 +1,35 @@
 #include "engine/GrainCloud.h"
 
 #include <algorithm>
+#include <cmath>
 
-using namespace engine;
-
+namespace engine
+{
 // A grain replays 0.5 to 1.5 s of history at one of the voicing's intervals,
 // never reading past what was recorded before it started.
-void DelayReverbProcessor::spawnGrain(const PresetInfo& preset, engine::InlineRandom& draws)
+void GrainCloud::spawnGrain(const Controls& c, const InputHistory& history, InlineRandom& draws)
 {
     const auto slot = std::find_if(grains.begin(), grains.end(),
                                    [](const Grain& grain) { return !grain.active; });
     if (slot == grains.end())
         return;
 
-    const auto sampleRate = static_cast<float>(currentSampleRate);
+    const float sampleRate = c.sampleRate;
 
-    const int semitones = preset.grainIntervals[draws.nextInt(4)];
+    const int semitones = c.row->grainIntervals[draws.nextInt(4)];
     const auto ratio = static_cast<float>(std::exp2(semitones / 12.0));
 
     const float back = (draws.nextFloat() + 0.5f) * sampleRate;
 
     const float r2 = draws.nextFloat();
-    float length = (grainLengthMin + r2 * (grainLengthMax - grainLengthMin)) * sampleRate;
+    float length = (c.grainLengthMin + r2 * (c.grainLengthMax - c.grainLengthMin)) * sampleRate;
     const float limit = back * 0.9f / ratio;
     if (limit < length)
         length = limit;
 
-    float start = static_cast<float>(cloudWritePos) - back;
+    float start = static_cast<float>(history.cloudWritePos) - back;
     if (start < 0.0f)
-        start += static_cast<float>(cloudLength);
+        start += static_cast<float>(history.cloudLength);
 
     const float theta = draws.nextFloat() * halfPi;
 
@@ -40,3 +41,4 @@ void DelayReverbProcessor::spawnGrain(const PresetInfo& preset, engine::InlineRa
     slot->gainLeft = std::cos(theta);
     slot->gainRight = std::sin(theta);
 }
+} // namespace engine

@@ -1,20 +1,59 @@
-// The grain cloud's per-sample members, inline in the sample loop; only the block
-// frame and GrainCloud.cpp include this.
+// The grain cloud: up to sixteen pitched grains replaying the input history.
+// Its per-sample members are inline, to be inlined into the sample loop.
 #pragma once
 
-#include "PluginProcessor.h"
+#include "PresetInfo.h"
 #include "engine/EngineMath.h"
+#include "engine/InputHistory.h"
 
 #include <algorithm>
+#include <array>
 
-inline float DelayReverbProcessor::readCloud(size_t channel, float position) const
+namespace engine
 {
-    return engine::readInterpolated(cloudBuffer[channel], cloudLength, position);
-}
+// One voice of the grain cloud.
+struct Grain
+{
+    bool active = false;
+    float readPosition = 0.0f;
+    float rate = 1.0f;
+    float windowPhase = 0.0f;
+    float phaseIncrement = 0.0f;
+    float gainLeft = 0.0f;
+    float gainRight = 0.0f;
+};
+
+class GrainCloud
+{
+public:
+    struct Controls
+    {
+        const PresetInfo* row = nullptr;
+        float sampleRate = 0.0f;
+        float grainLengthMin = 0.0f, grainLengthMax = 0.0f; // seconds
+    };
+
+    void prepare()
+    {
+        grains.fill(Grain{});
+        samplesToNextGrain = 0;
+    }
+
+    uint32_t activeGrainMask() const;
+    void render(const InputHistory& history, bool mono, uint32_t& active, StereoSample& cloud);
+    void runSpawnTimer(const Controls& c, const InputHistory& history, InlineRandom& draws,
+                       uint32_t& active);
+
+    std::array<Grain, 16> grains;
+    int32_t samplesToNextGrain = 0;
+
+private:
+    void spawnGrain(const Controls& c, const InputHistory& history, InlineRandom& draws);
+};
 
 // The grains that are sounding, one bit per slot of the pool, so that the
 // sample loop visits only those instead of all sixteen.
-inline uint32_t DelayReverbProcessor::activeGrainMask() const
+inline uint32_t GrainCloud::activeGrainMask() const
 {
     uint32_t mask = 0;
     for (size_t slot = 0; slot < grains.size(); ++slot)
@@ -22,28 +61,28 @@ inline uint32_t DelayReverbProcessor::activeGrainMask() const
     return mask;
 }
 
-// Sums the sounding grains in slot order and retires those whose window ends.
-inline void DelayReverbProcessor::renderGrains(int numChannels, uint32_t& active, float& cloudL,
-                                               float& cloudR)
+// Sums the sounding grains in slot order into the cloud and retires those
+// whose window ends.
+inline void GrainCloud::render(const InputHistory& history, bool mono, uint32_t& active,
+                               StereoSample& cloud)
 {
-    const bool mono = numChannels < 2;
-    const auto length = static_cast<float>(cloudLength);
+    const auto length = static_cast<float>(history.cloudLength);
 
     for (uint32_t pending = active; pending != 0; pending &= pending - 1)
     {
         const auto slot = static_cast<size_t>(__builtin_ctz(pending));
         auto& grain = grains[slot];
 
-        const float window = engine::sinSquaredPiOfPhase(grain.windowPhase);
+        const float window = sinSquaredPiOfPhase(grain.windowPhase);
 
         if (mono)
         {
-            cloudL += (window * 0.7f) * readCloud(0, grain.readPosition);
+            cloud.left += (window * 0.7f) * history.read(0, grain.readPosition);
         }
         else
         {
-            cloudL += (window * grain.gainLeft) * readCloud(0, grain.readPosition);
-            cloudR += (window * grain.gainRight) * readCloud(1, grain.readPosition);
+            cloud.left += (window * grain.gainLeft) * history.read(0, grain.readPosition);
+            cloud.right += (window * grain.gainRight) * history.read(1, grain.readPosition);
         }
 
         grain.readPosition += grain.rate;
@@ -60,17 +99,18 @@ inline void DelayReverbProcessor::renderGrains(int numChannels, uint32_t& active
 }
 
 // Spawns come at random gaps of 0.04 to 0.25 s, divided by the voicing's density.
-inline void DelayReverbProcessor::runSpawnTimer(const PresetInfo& row, float sampleRate,
-                                                engine::InlineRandom& draws, uint32_t& active)
+inline void GrainCloud::runSpawnTimer(const Controls& c, const InputHistory& history,
+                                      InlineRandom& draws, uint32_t& active)
 {
     if (--samplesToNextGrain > 0)
         return;
 
-    spawnGrain(row, draws);
+    spawnGrain(c, history, draws);
     active = activeGrainMask();
 
     const float r = draws.nextFloat();
     const int32_t gap =
-        engine::roundToEven(((0.04f + (0.25f - 0.04f) * r) * sampleRate) / row.cloudDensity);
+        roundToEven(((0.04f + (0.25f - 0.04f) * r) * c.sampleRate) / c.row->cloudDensity);
     samplesToNextGrain = std::max(gap, 1);
 }
+} // namespace engine

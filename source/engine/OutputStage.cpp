@@ -1,89 +1,12 @@
-#include "PluginProcessor.h"
+#include "engine/OutputStage.h"
 #include "engine/EngineMath.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <tuple>
 #include <utility>
 
-using namespace engine;
-
-namespace
+namespace engine
 {
-// Sixteenth-note patterns of the rhythm gate, one four-beat cycle each:
-// PUMP, OFFBEAT, STUTTER, SYNCOP.
-constexpr int32_t rhythmPatterns[4][16] = {
-    {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0},
-    {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0},
-    {1, 1, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 0, 1, 1, 1},
-    {1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1},
-};
-
-} // namespace
-
-// Sample-and-hold plus quantiser on the reverberated wet signal; the hold
-// pattern runs on across blocks. The held values of a stretch are found
-// first; the blend towards them then runs vectorised.
-void DelayReverbProcessor::crush(juce::AudioBuffer<float>& buffer, const BlockControls& c)
-{
-    constexpr int stretch = 256;
-    float heldValues[stretch];
-
-    const int n = buffer.getNumSamples();
-    for (int channel = 0; channel < std::min(c.numChannels, 2); ++channel)
-    {
-        float* samples = buffer.getWritePointer(channel);
-        int32_t counter = crushCounter[channel];
-        float held = crushHeld[channel];
-
-        for (int start = 0; start < n; start += stretch)
-        {
-            const int count = std::min(stretch, n - start);
-            for (int i = 0; i < count; ++i)
-            {
-                if (counter == 0)
-                    held = std::round(samples[start + i] * c.levels) / c.levels;
-                heldValues[i] = held;
-                // A counter left above a shrunken hold wraps by modulo.
-                const int32_t next = counter + 1;
-                counter = next < c.hold ? next : (next == c.hold ? 0 : next % c.hold);
-            }
-            for (int i = 0; i < count; ++i)
-                samples[start + i] += (heldValues[i] - samples[start + i]) * c.crushAmount;
-        }
-
-        crushCounter[channel] = counter;
-        crushHeld[channel] = held;
-    }
-}
-
-// Where the rhythm gate's gain glides to at a sample of the block.
-float DelayReverbProcessor::rhythmTarget(const BlockControls& c, int sampleIndex) const
-{
-    // At depth 0 every step opens fully: no need to find the step.
-    if (juce::exactlyEqual(c.rhythmDepth, 0.0f))
-        return 1.0f;
-
-    const double beat = c.ppq + sampleIndex * c.beatsPerSample;
-    // floor without a library call: truncate, then step down for negatives.
-    auto step = static_cast<int64_t>(beat * 4.0);
-    if (static_cast<double>(step) > beat * 4.0)
-        --step;
-    step &= 15;
-    return rhythmPatterns[c.rhythmPattern][step] != 0 ? 1.0f : 1.0f - c.rhythmDepth;
-}
-
-// Dry/wet blend under the rhythm gate, then mid/side width and an
-// equal-power auto-pan centred at unity.
-void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const BlockControls& c)
-{
-    // As in the sample loop, smoothers at rest are read once for the block.
-    if (smoothedMix.isSmoothing() || smoothedWidth.isSmoothing() || smoothedAutoPan.isSmoothing())
-        runOutputLoop<true>(buffer, c);
-    else
-        runOutputLoop<false>(buffer, c);
-}
-
 namespace
 {
 // Dry/wet under the gate's gain, the one formula of both output paths.
@@ -121,8 +44,8 @@ template <bool libraryMath> inline std::pair<float, float> panGains(float pan, f
     return {sinNearZero(halfPi - angle) * sqrtTwo, sinNearZero(angle) * sqrtTwo};
 }
 
-// What the output loop's stepping part hands to its mixing part, per sample
-// of a stretch.
+// What the stepping part of the loop hands to its mixing part, per sample of
+// a stretch.
 struct OutputStretch
 {
     static constexpr int length = 64;
@@ -145,10 +68,41 @@ void mixStretch(const OutputStretch& s, int count, const float* dryL, const floa
 }
 } // namespace
 
-template <bool ramping>
-void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const BlockControls& c)
+void OutputStage::prepare(double sampleRate, int maximumBlockSize, float mix, float width)
 {
-    const bool stereo = c.numChannels >= 2;
+    dryBuffer.setSize(2, std::max(maximumBlockSize, 1));
+    autoPanPhase = 0.0f;
+    for (auto [smoother, seconds, initial] :
+         {std::tuple{&smoothedMix, 0.03, mix}, std::tuple{&smoothedWidth, 0.03, width},
+          std::tuple{&smoothedAutoPan, 0.05, 0.0f}})
+    {
+        smoother->reset(sampleRate, seconds);
+        smoother->setCurrentAndTargetValue(initial);
+    }
+}
+
+void OutputStage::setTargets(const Controls& c)
+{
+    smoothedAutoPan.setTargetValue(c.autoPan);
+    smoothedWidth.setTargetValue(c.width);
+    smoothedMix.setTargetValue(c.mix);
+}
+
+void OutputStage::process(juce::AudioBuffer<float>& buffer, int numChannels, const Controls& c,
+                          RhythmGate& rhythm, const RhythmGate::Controls& rhythmControls)
+{
+    // As in the sample loop, smoothers at rest are read once for the block.
+    if (smoothedMix.isSmoothing() || smoothedWidth.isSmoothing() || smoothedAutoPan.isSmoothing())
+        process<true>(buffer, numChannels, c, rhythm, rhythmControls);
+    else
+        process<false>(buffer, numChannels, c, rhythm, rhythmControls);
+}
+
+template <bool ramping>
+void OutputStage::process(juce::AudioBuffer<float>& buffer, int numChannels, const Controls& c,
+                          RhythmGate& rhythm, const RhythmGate::Controls& r)
+{
+    const bool stereo = numChannels >= 2;
     const int n = buffer.getNumSamples();
     const float* dryL = dryBuffer.getReadPointer(0);
     const float* dryR = stereo ? dryBuffer.getReadPointer(1) : nullptr;
@@ -166,16 +120,13 @@ void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const
     float width = smoothedWidth.getNextValue();
     float pan = smoothedAutoPan.getNextValue();
 
-    // Nothing moving: no ramp, no auto-pan, and the gate at rest. At depth 0
-    // the gate glides towards 1, but in float its glide stalls a hair short
-    // (0.9999971 at 48 kHz) once a step no longer changes it; from then on it
-    // holds that gain exactly, sample after sample, as it does at 1. The same
+    // Nothing moving: no ramp, no auto-pan, and the gate at rest. The same
     // arithmetic then runs without a dependency between samples, so the
-    // compiler can vectorise it; the pan phase still advances by itself.
-    const float gain = rhythmGain;
-    const bool gateAtRest = juce::exactlyEqual(c.rhythmDepth, 0.0f) &&
-                            juce::exactlyEqual(gain + c.onePole * (1.0f - gain), gain);
-    if (!ramping && gateAtRest && juce::exactlyEqual(pan, 0.0f))
+    // compiler can vectorise it; the pan phase still advances by itself, n
+    // steps, as the sample-by-sample path would have stepped it. Held exact
+    // by the block-size differential test's rhythm rows.
+    const float gain = rhythm.rhythmGain;
+    if (!ramping && rhythm.atRest(r) && juce::exactlyEqual(pan, 0.0f))
     {
         if (!stereo)
         {
@@ -196,7 +147,7 @@ void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const
     }
 
     // The gate's gain and the pan phase step in registers through the block.
-    float gate = rhythmGain;
+    float gate = rhythm.rhythmGain;
     float panPhase = autoPanPhase;
 
     // The smoothers, the gate and the pan LFO step from sample to sample; a
@@ -213,7 +164,7 @@ void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const
                 width = smoothedWidth.getNextValue();
                 pan = smoothedAutoPan.getNextValue();
             }
-            gate += c.onePole * (rhythmTarget(c, start + i) - gate);
+            gate += r.onePole * (rhythm.target(r, start + i) - gate);
             stretch.mix[i] = mix;
             stretch.width[i] = width;
             stretch.pan[i] = pan;
@@ -240,6 +191,7 @@ void DelayReverbProcessor::runOutputLoop(juce::AudioBuffer<float>& buffer, const
         }
     }
 
-    rhythmGain = gate;
+    rhythm.rhythmGain = gate;
     autoPanPhase = panPhase;
 }
+} // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "PresetInfo.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace engine
+{
+// The reverb on the wet signal, its room wobbling with a slow LFO: once every
+// eight beats under tempo sync, otherwise once every 20 seconds.
+class DriftingReverb
+{
+public:
+    struct Controls
+    {
+        const PresetInfo* row = nullptr;
+        float intensity = 0.0f, reverbAmt = 0.0f;
+        float driftDepth = 0.0f; // the room's wobble, 0 to 2
+        bool tempoSync = false;
+        double bpm = 120.0;
+    };
+
+    void prepare(double sampleRate);
+
+    // Moves the drift on by a block and sets the room for it.
+    void update(const Controls& c, int numSamples);
+
+    void process(juce::AudioBuffer<float>& buffer, int numChannels);
+
+    float driftPhase = 0.0f;
+
+private:
+    juce::Reverb reverb;
+    double sampleRate = 44100.0;
+};
+} // namespace engine

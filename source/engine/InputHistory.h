@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/EngineMath.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace engine
+{
+// The last four seconds of plain input, recorded also while frozen: the grain
+// cloud replays it and the stutter repeats slices of it.
+struct InputHistory
+{
+    std::array<std::vector<float>, 2> cloudBuffer;
+    int32_t cloudLength = 0;
+    int32_t cloudWritePos = 0;
+
+    // Allocates; not on the audio thread.
+    void prepare(int32_t length)
+    {
+        cloudLength = length;
+        for (auto& channel : cloudBuffer)
+            channel.assign(static_cast<size_t>(length), 0.0f);
+        cloudWritePos = 0;
+    }
+
+    void record(StereoSample in, bool stereo)
+    {
+        cloudBuffer[0][static_cast<size_t>(cloudWritePos)] = in.left;
+        if (stereo)
+            cloudBuffer[1][static_cast<size_t>(cloudWritePos)] = in.right;
+    }
+
+    void advance()
+    {
+        if (++cloudWritePos == cloudLength)
+            cloudWritePos = 0;
+    }
+
+    float read(size_t channel, float position) const
+    {
+        return readInterpolated(cloudBuffer[channel], cloudLength, position);
+    }
+};
+} // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/RhythmGate.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace engine
+{
+// The end of the chain: the dry/wet blend under the rhythm gate, then
+// mid/side width and an equal-power auto-pan centred at unity.
+class OutputStage
+{
+public:
+    struct Controls
+    {
+        float mix = 0.0f, width = 1.0f, autoPan = 0.0f; // the smoothers' targets
+        float sampleRate = 0.0f;
+    };
+
+    // Sizes the dry copy for the block size the host announced; it still
+    // grows, off the real-time path's promise, if a host sends more.
+    void prepare(double sampleRate, int maximumBlockSize, float mix, float width);
+
+    // The block's input, before anything changes it.
+    void keepDry(const juce::AudioBuffer<float>& buffer) { dryBuffer.makeCopyOf(buffer, true); }
+
+    void setTargets(const Controls& c);
+
+    // Blends the dry copy with the wet signal in buffer, in place.
+    void process(juce::AudioBuffer<float>& buffer, int numChannels, const Controls& c,
+                 RhythmGate& rhythm, const RhythmGate::Controls& rhythmControls);
+
+    float autoPanPhase = 0.0f;
+
+private:
+    using Smoothed = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
+    template <bool ramping>
+    void process(juce::AudioBuffer<float>& buffer, int numChannels, const Controls& c,
+                 RhythmGate& rhythm, const RhythmGate::Controls& rhythmControls);
+
+    juce::AudioBuffer<float> dryBuffer;
+    Smoothed smoothedMix;
+    Smoothed smoothedWidth;
+    Smoothed smoothedAutoPan;
+};
+} // namespace engine
