@@ -1,3 +1,4 @@
+#include "ParameterIds.h"
 #include "PluginProcessor.h"
 
 juce::AudioProcessorValueTreeState::ParameterLayout DelayReverbProcessor::createParameterLayout()
@@ -20,36 +21,36 @@ juce::AudioProcessorValueTreeState::ParameterLayout DelayReverbProcessor::create
         "Neon Rain (Bright)",   "Solar Flare (Bright)",  "Dust Radio (Dark)",
         "Ruins (Dark)"};
 
-    layout.add(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{"preset", 1},
+    layout.add(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{ids::preset, 1},
                                                             "Preset", presetChoices, 0));
-    addAmount("intensity", "Intensity", 0.75f, 1.0f);
-    addAmount("glitch", "Glitch", 0.3f, 1.0f);
-    addAmount("mix", "Mix", 1.0f, 1.0f);
-    addAmount("stereo", "Stereo", 1.0f, 1.0f);
-    addAmount("feedbackAmt", "Feedback", 1.0f, 1.0f);
-    addAmount("echoAmt", "Echo", 1.0f, 1.0f);
-    addAmount("pitchAmt", "Pitch", 1.0f, 1.0f);
-    addAmount("reverbAmt", "Reverb", 1.0f, 1.0f);
-    addAmount("cloudAmt", "Cloud", 1.0f, 1.0f);
-    addAmount("driftAmt", "Drift", 0.5f, 1.0f);
-    addAmount("grainSize", "Grain Size", 0.5f, 1.0f);
-    addAmount("revAmt", "Reverse", 0.0f, 1.0f);
-    addAmount("width", "Width", 1.0f, 2.0f);
-    addAmount("stutterAmt", "Stutter", 1.0f, 1.0f);
-    addAmount("gateAmt", "Gate", 1.0f, 1.0f);
-    addAmount("crushAmt", "Crush", 1.0f, 1.0f);
-    addAmount("stutterLen", "Stutter Length", 0.5f, 1.0f);
-    addAmount("rhythmDepth", "Rhythm", 0.0f, 1.0f);
-    layout.add(std::make_unique<Float>(juce::ParameterID{"rhythmPattern", 1}, "Rhythm Pattern",
+    addAmount(ids::intensity, "Intensity", 0.75f, 1.0f);
+    addAmount(ids::glitch, "Glitch", 0.3f, 1.0f);
+    addAmount(ids::mix, "Mix", 1.0f, 1.0f);
+    addAmount(ids::stereo, "Stereo", 1.0f, 1.0f);
+    addAmount(ids::feedbackAmt, "Feedback", 1.0f, 1.0f);
+    addAmount(ids::echoAmt, "Echo", 1.0f, 1.0f);
+    addAmount(ids::pitchAmt, "Pitch", 1.0f, 1.0f);
+    addAmount(ids::reverbAmt, "Reverb", 1.0f, 1.0f);
+    addAmount(ids::cloudAmt, "Cloud", 1.0f, 1.0f);
+    addAmount(ids::driftAmt, "Drift", 0.5f, 1.0f);
+    addAmount(ids::grainSize, "Grain Size", 0.5f, 1.0f);
+    addAmount(ids::revAmt, "Reverse", 0.0f, 1.0f);
+    addAmount(ids::width, "Width", 1.0f, 2.0f);
+    addAmount(ids::stutterAmt, "Stutter", 1.0f, 1.0f);
+    addAmount(ids::gateAmt, "Gate", 1.0f, 1.0f);
+    addAmount(ids::crushAmt, "Crush", 1.0f, 1.0f);
+    addAmount(ids::stutterLen, "Stutter Length", 0.5f, 1.0f);
+    addAmount(ids::rhythmDepth, "Rhythm", 0.0f, 1.0f);
+    layout.add(std::make_unique<Float>(juce::ParameterID{ids::rhythmPattern, 1}, "Rhythm Pattern",
                                        juce::NormalisableRange<float>(0.0f, 3.0f, 1.0f), 0.0f));
-    addAmount("spread", "Spread", 0.0f, 1.0f);
-    addAmount("bounce", "Bounce", 1.0f, 1.0f);
-    addAmount("autoPan", "Auto-Pan", 0.0f, 1.0f);
-    layout.add(std::make_unique<Float>(juce::ParameterID{"tempoSync", 1}, "Tempo Sync",
+    addAmount(ids::spread, "Spread", 0.0f, 1.0f);
+    addAmount(ids::bounce, "Bounce", 1.0f, 1.0f);
+    addAmount(ids::autoPan, "Auto-Pan", 0.0f, 1.0f);
+    layout.add(std::make_unique<Float>(juce::ParameterID{ids::tempoSync, 1}, "Tempo Sync",
                                        juce::NormalisableRange<float>(0.0f, 1.0f, 1.0f), 0.0f));
-    layout.add(std::make_unique<Float>(juce::ParameterID{"division", 1}, "Division",
+    layout.add(std::make_unique<Float>(juce::ParameterID{ids::division, 1}, "Division",
                                        juce::NormalisableRange<float>(0.0f, 5.0f, 1.0f), 2.0f));
-    layout.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID{"freeze", 1}, "Freeze",
-                                                          false));
+    layout.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID{ids::freeze, 1},
+                                                          "Freeze", false));
     return layout;
 }

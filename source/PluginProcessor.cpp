@@ -5,34 +5,8 @@ DelayReverbProcessor::DelayReverbProcessor()
     : AudioProcessor(BusesProperties()
                          .withInput("Input", juce::AudioChannelSet::stereo(), true)
                          .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters(*this, nullptr, "PARAMETERS", createParameterLayout()), abCompare(*this)
+      parameters(*this, nullptr, ids::stateTag, createParameterLayout()), abCompare(*this)
 {
-    presetParam = parameters.getRawParameterValue("preset");
-    intensityParam = parameters.getRawParameterValue("intensity");
-    glitchParam = parameters.getRawParameterValue("glitch");
-    mixParam = parameters.getRawParameterValue("mix");
-    feedbackAmtParam = parameters.getRawParameterValue("feedbackAmt");
-    echoAmtParam = parameters.getRawParameterValue("echoAmt");
-    pitchAmtParam = parameters.getRawParameterValue("pitchAmt");
-    reverbAmtParam = parameters.getRawParameterValue("reverbAmt");
-    cloudAmtParam = parameters.getRawParameterValue("cloudAmt");
-    driftAmtParam = parameters.getRawParameterValue("driftAmt");
-    grainSizeParam = parameters.getRawParameterValue("grainSize");
-    widthParam = parameters.getRawParameterValue("width");
-    revAmtParam = parameters.getRawParameterValue("revAmt");
-    stutterAmtParam = parameters.getRawParameterValue("stutterAmt");
-    gateAmtParam = parameters.getRawParameterValue("gateAmt");
-    crushAmtParam = parameters.getRawParameterValue("crushAmt");
-    stutterLenParam = parameters.getRawParameterValue("stutterLen");
-    rhythmDepthParam = parameters.getRawParameterValue("rhythmDepth");
-    rhythmPatternParam = parameters.getRawParameterValue("rhythmPattern");
-    freezeParam = parameters.getRawParameterValue("freeze");
-    spreadParam = parameters.getRawParameterValue("spread");
-    bounceParam = parameters.getRawParameterValue("bounce");
-    autoPanParam = parameters.getRawParameterValue("autoPan");
-    stereoParam = parameters.getRawParameterValue("stereo");
-    tempoSyncParam = parameters.getRawParameterValue("tempoSync");
-    divisionParam = parameters.getRawParameterValue("division");
 }
 
 DelayReverbProcessor::~DelayReverbProcessor() = default;

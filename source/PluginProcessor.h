@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ParameterIds.h"
 #include "PresetInfo.h"
 #include "engine/ControlMapping.h"
 #include "engine/Crusher.h"
@@ -65,11 +66,23 @@ public:
     ABCompare abCompare;
 
 private:
+    // A parameter's raw value, in its own units, together with the ID it was
+    // looked up by: a value cannot be read under another parameter's ID.
+    struct RawParameter
+    {
+        RawParameter(juce::AudioProcessorValueTreeState& tree, const char* parameterId)
+            : id(parameterId), value(tree.getRawParameterValue(parameterId))
+        {
+        }
+        const char* id;
+        std::atomic<float>* value;
+    };
+
     // State (State.cpp)
     void settleNormalisedValues();
 
     // Block frame (engine/BlockFrame.cpp)
-    float load(const std::atomic<float>* raw, juce::StringRef id) const;
+    float load(const RawParameter& raw) const;
     engine::ParameterValues readParameters() const;
     engine::HostPosition readHostPosition() const;
     void runSampleLoop(juce::AudioBuffer<float>& buffer, const engine::BlockControls& controls);
@@ -77,33 +90,32 @@ private:
     [[gnu::flatten]] void runSampleLoop(juce::AudioBuffer<float>& buffer,
                                         const engine::BlockControls& controls);
 
-    // Raw parameter values, in the parameter's own units.
-    std::atomic<float>* presetParam = nullptr;
-    std::atomic<float>* intensityParam = nullptr;
-    std::atomic<float>* glitchParam = nullptr;
-    std::atomic<float>* mixParam = nullptr;
-    std::atomic<float>* feedbackAmtParam = nullptr;
-    std::atomic<float>* echoAmtParam = nullptr;
-    std::atomic<float>* pitchAmtParam = nullptr;
-    std::atomic<float>* reverbAmtParam = nullptr;
-    std::atomic<float>* cloudAmtParam = nullptr;
-    std::atomic<float>* driftAmtParam = nullptr;
-    std::atomic<float>* grainSizeParam = nullptr;
-    std::atomic<float>* widthParam = nullptr;
-    std::atomic<float>* revAmtParam = nullptr;
-    std::atomic<float>* stutterAmtParam = nullptr;
-    std::atomic<float>* gateAmtParam = nullptr;
-    std::atomic<float>* crushAmtParam = nullptr;
-    std::atomic<float>* stutterLenParam = nullptr;
-    std::atomic<float>* rhythmDepthParam = nullptr;
-    std::atomic<float>* rhythmPatternParam = nullptr;
-    std::atomic<float>* freezeParam = nullptr;
-    std::atomic<float>* spreadParam = nullptr;
-    std::atomic<float>* bounceParam = nullptr;
-    std::atomic<float>* autoPanParam = nullptr;
-    std::atomic<float>* stereoParam = nullptr;
-    std::atomic<float>* tempoSyncParam = nullptr;
-    std::atomic<float>* divisionParam = nullptr;
+    RawParameter presetParam{parameters, ids::preset};
+    RawParameter intensityParam{parameters, ids::intensity};
+    RawParameter glitchParam{parameters, ids::glitch};
+    RawParameter mixParam{parameters, ids::mix};
+    RawParameter feedbackAmtParam{parameters, ids::feedbackAmt};
+    RawParameter echoAmtParam{parameters, ids::echoAmt};
+    RawParameter pitchAmtParam{parameters, ids::pitchAmt};
+    RawParameter reverbAmtParam{parameters, ids::reverbAmt};
+    RawParameter cloudAmtParam{parameters, ids::cloudAmt};
+    RawParameter driftAmtParam{parameters, ids::driftAmt};
+    RawParameter grainSizeParam{parameters, ids::grainSize};
+    RawParameter widthParam{parameters, ids::width};
+    RawParameter revAmtParam{parameters, ids::revAmt};
+    RawParameter stutterAmtParam{parameters, ids::stutterAmt};
+    RawParameter gateAmtParam{parameters, ids::gateAmt};
+    RawParameter crushAmtParam{parameters, ids::crushAmt};
+    RawParameter stutterLenParam{parameters, ids::stutterLen};
+    RawParameter rhythmDepthParam{parameters, ids::rhythmDepth};
+    RawParameter rhythmPatternParam{parameters, ids::rhythmPattern};
+    RawParameter freezeParam{parameters, ids::freeze};
+    RawParameter spreadParam{parameters, ids::spread};
+    RawParameter bounceParam{parameters, ids::bounce};
+    RawParameter autoPanParam{parameters, ids::autoPan};
+    RawParameter stereoParam{parameters, ids::stereo};
+    RawParameter tempoSyncParam{parameters, ids::tempoSync};
+    RawParameter divisionParam{parameters, ids::division};
 
     // Engine state
     double currentSampleRate = 44100.0;

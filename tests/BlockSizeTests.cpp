@@ -198,9 +198,8 @@ juce::AudioBuffer<float> render(const Configuration& c, const juce::AudioBuffer<
     for (const auto& [id, value] : c.settings)
         e.set(id, value);
     e.prepare();
-    TestPlayHead host;
+    auto& host = e.head;
     host.bpm = c.bpm;
-    e.processor.setPlayHead(&host);
 
     juce::AudioBuffer<float> output(input);
     juce::MidiBuffer midi;
@@ -217,7 +216,6 @@ juce::AudioBuffer<float> render(const Configuration& c, const juce::AudioBuffer<
         e.processor.processBlock(block, midi);
         position += n;
     }
-    e.processor.setPlayHead(nullptr);
     return output;
 }
 } // namespace

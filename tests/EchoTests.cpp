@@ -68,14 +68,12 @@ TEST(EchoVoice, TempoSyncSetsTheEchoFromDivisionAndTempo)
         Engine e(rate);
         makeDryEcho(e);
         e.set("tempoSync", 1).set("division", c.division);
-        TestPlayHead head;
+        auto& head = e.head;
         head.bpm = c.bpm;
-        e.processor.setPlayHead(&head);
         e.prepare();
         const auto out = impulseResponse(e, 4.5);
         const int peak = peakIndex(out.getReadPointer(0), c.expectedSamples / 2, c.expectedSamples);
         EXPECT_EQ(peak, c.expectedSamples) << c.bpm << " BPM, division " << c.division;
-        e.processor.setPlayHead(nullptr);
     }
 }
 

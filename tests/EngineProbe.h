@@ -17,6 +17,7 @@ struct EngineProbe
     void seed(juce::int64 seed) { p.random.setSeed(seed); }
 
     double beatPosition() const { return p.beatPosition; }
+    engine::ParameterValues parameterValues() const { return p.readParameters(); }
     const engine::InputHistory& history() const { return p.history; }
     engine::GlitchStep& glitch() { return p.glitch; }
     engine::GrainCloud& cloud() { return p.cloud; }

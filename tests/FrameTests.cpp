@@ -67,14 +67,11 @@ TEST(Frame, BeatRunsAtTheHostTempoOrTwoBeatsPerSecond)
     for (const auto& c : cases)
     {
         Engine e;
-        TestPlayHead head;
+        auto& head = e.head;
         head.bpm = c.bpm;
-        if (c.bpm)
-            e.processor.setPlayHead(&head);
         e.prepare();
         e.run(silence(2, 48000), 480);
         EXPECT_NEAR(e.probe.beatPosition(), c.beatsAfterOneSecond, 1e-9) << c.name;
-        e.processor.setPlayHead(nullptr);
     }
 }
 
@@ -86,14 +83,12 @@ TEST(Frame, HostPositionIsFollowedEveryBlock)
     for (const auto& [ppq, beatAfterTwoBlocks] : cases)
     {
         Engine e;
-        TestPlayHead head;
+        auto& head = e.head;
         head.bpm = 120.0;
         head.ppq = ppq;
-        e.processor.setPlayHead(&head);
         e.prepare();
         e.run(silence(2, 9600), 4800);
         EXPECT_NEAR(e.probe.beatPosition(), beatAfterTwoBlocks, 1e-9) << ppq;
-        e.processor.setPlayHead(nullptr);
     }
 }
 
@@ -101,9 +96,8 @@ TEST(Frame, LfoPhasesStayWithinOneTurn)
 {
     Engine e;
     e.set("tempoSync", 1).set("autoPan", 1);
-    TestPlayHead head;
+    auto& head = e.head;
     head.bpm = 999.0;
-    e.processor.setPlayHead(&head);
     e.prepare();
     juce::Random random(8);
     juce::MidiBuffer midi;
@@ -116,7 +110,6 @@ TEST(Frame, LfoPhasesStayWithinOneTurn)
         ASSERT_GE(e.probe.output().autoPanPhase, 0.0f);
         ASSERT_LE(e.probe.output().autoPanPhase, engine::twoPi);
     }
-    e.processor.setPlayHead(nullptr);
 }
 
 TEST(Preparation, BuffersHoldFourSeconds)
@@ -136,38 +129,52 @@ TEST(Preparation, BuffersHoldFourSeconds)
 
 namespace
 {
-// The echo line alone with no feedback, fed a slow ramp: each output sample
-// then tells how far back the line was read for it (in samples, up to the
-// tone filter's small constant delay), channel by channel.
+// Feeds the echo voice alone a slow ramp (whose echo is the ramp delayed),
+// block by block with the controls the parameters give it, and tells how far
+// back the line was read for it (in samples, up to the tone filter's small
+// constant delay), channel by channel.
 struct DelayProbe
 {
-    Engine e{44100.0};
+    static constexpr double rate = 44100.0;
     static constexpr float slope = 1e-5f;
+    DelayReverbProcessor settings;
+    engine::EchoVoice echo;
 
     DelayProbe()
     {
-        e.set("preset", 4).set("intensity", 1).set("echoAmt", 1).set("feedbackAmt", 0);
-        e.set("pitchAmt", 0).set("reverbAmt", 0).set("cloudAmt", 0).set("glitch", 0);
-        e.prepare();
+        set("preset", 4).set("intensity", 1).set("echoAmt", 1).set("feedbackAmt", 0);
+        set("pitchAmt", 0);
+        echo.prepare(rate);
+    }
+
+    DelayProbe& set(const char* id, float value)
+    {
+        setPlainValue(settings, id, value);
+        return *this;
     }
 
     // Runs from sample `from` for `count` samples; returns the delay seen per sample.
     std::vector<float> run(int from, int count, int channel)
     {
-        juce::AudioBuffer<float> ramp(2, count);
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < count; ++i)
-                ramp.setSample(ch, i, slope * static_cast<float>(from + i));
-        const auto out = e.run(ramp);
-
-        // The reverb passes the wet signal at 2 x (1 - 0.3 x intensity); the
-        // wet signal is half input, half echo.
         std::vector<float> delays;
-        for (int i = 0; i < count; ++i)
+        for (int start = 0; start < count; start += 512)
         {
-            const float wet = out.getSample(channel, i) / 1.4f;
-            const float echo = (wet - 0.5f * ramp.getSample(channel, i)) / 0.5f;
-            delays.push_back(static_cast<float>(from + i) - echo / slope);
+            const auto c = stageControls(settings, rate);
+            echo.setVoicing(c.presetIndex, *c.row);
+            echo.setTargets(c.echo);
+            for (int i = start; i < std::min(start + 512, count); ++i)
+            {
+                const float x = slope * static_cast<float>(from + i);
+                engine::EchoVoice::LineFeedback feedback;
+                const auto wet = echo.step(echo.nextControls(), c.pitchStep, true,
+                                           echo.shiftersInStep(), {x, x}, {}, 1.0f, feedback);
+                echo.writeFeedback(feedback, true);
+                echo.advance();
+
+                // The voicing's wet signal is half input, half echo.
+                const float echoed = ((channel == 0 ? wet.left : wet.right) - 0.5f * x) / 0.5f;
+                delays.push_back(static_cast<float>(from + i) - echoed / slope);
+            }
         }
         return delays;
     }
@@ -217,12 +224,12 @@ TEST(Preparation, ControlsGlideForTheirRampTimes)
     // Velvet Cave's 380 ms, plus the low-pass tone filter's delay of some 11 samples.
     EXPECT_NEAR(initial, 0.38f * 44100.0f + 11.0f, 2.0f);
 
-    probe.e.set("stereo", 1).set("spread", 1); // the right channel's echo 30 % later
+    probe.set("stereo", 1).set("spread", 1); // the right channel's echo 30 % later
     const auto right = probe.run(66150, 8820, 1);
     EXPECT_NEAR(right.back() - initial, 0.3f * 0.38f * 44100.0f, 4.0f);
     EXPECT_NEAR(glideLength(right), 2205, 8);
 
-    probe.e.set("tempoSync", 1).set("division", 3); // a quarter note at 120 BPM: 500 ms
+    probe.set("tempoSync", 1).set("division", 3); // a quarter note at 120 BPM: 500 ms
     const auto left = probe.run(66150 + 8820, 8820, 0);
     EXPECT_NEAR(left.back(), 0.5f * 44100.0f + (initial - 0.38f * 44100.0f), 4.0f);
     EXPECT_NEAR(glideLength(left), 4410, 8);

@@ -128,47 +128,31 @@ TEST(GrainCloud, FullPoolDropsTheSpawnAndGrainsWrapAtTheHistoryEnd)
 // at the fixed gain of 0.7, stereo at its own pan gains.
 TEST(GrainCloud, MonoUsesTheFixedGainAndStereoThePanGains)
 {
-    struct Case
-    {
-        int channels;
-        float expectedGrain; // the grain's share of channel 0 before the output stage
-    };
-    for (const auto& c : {Case{1, 0.7f * 0.5f}, Case{2, 0.6f * 0.5f}})
-    {
-        Engine e(44100.0, c.channels);
-        // Glass Ping never spawns; no echo, reverb, glitch or rhythm in the way.
-        e.set("preset", 1)
-            .set("intensity", 1)
-            .set("cloudAmt", 1)
-            .set("echoAmt", 0)
-            .set("reverbAmt", 0);
-        e.set("glitch", 0).set("width", 1).set("stereo", 0);
-        e.prepare();
-        juce::AudioBuffer<float> dc(c.channels, e.samples(2.0));
-        for (int ch = 0; ch < c.channels; ++ch)
-            juce::FloatVectorOperations::fill(dc.getWritePointer(ch), 0.5f, dc.getNumSamples());
-        e.run(dc);
+    engine::InputHistory history;
+    history.prepare(44100);
+    for (auto& channel : history.cloudBuffer)
+        std::fill(channel.begin(), channel.end(), 0.5f);
 
-        auto& grain = e.probe.cloud().grains[0];
-        grain = engine::Grain{true,  static_cast<float>(e.probe.history().cloudWritePos - 20000),
-                              1.0f,  0.5f,
-                              1e-6f, 0.6f,
-                              0.8f};
-        const auto out = e.run(silence(c.channels, 1), 1);
-
-        // The reverb passes its input at twice its dry level, 1 - 0.3 x intensity.
-        const float reverbDry = 2.0f * 0.7f;
-        const float cloudLevel = 0.8f;
-        EXPECT_NEAR(out.getSample(0, 0), reverbDry * cloudLevel * c.expectedGrain, 1e-4f)
-            << c.channels;
-        if (c.channels == 2)
-        {
-            EXPECT_NEAR(out.getSample(1, 0), reverbDry * cloudLevel * 0.8f * 0.5f, 1e-4f);
-        }
-        else
-        {
-            for (float x : e.probe.history().cloudBuffer[1])
-                ASSERT_EQ(x, 0.0f);
-        }
+    for (const bool mono : {true, false})
+    {
+        engine::GrainCloud cloud;
+        cloud.prepare();
+        cloud.grains[0] = engine::Grain{true, 20000.0f, 1.0f, 0.5f, 1e-6f, 0.6f, 0.8f};
+        uint32_t active = cloud.activeGrainMask();
+        engine::StereoSample sum;
+        cloud.render(history, mono, active, sum);
+        EXPECT_FLOAT_EQ(sum.left, (mono ? 0.7f : 0.6f) * 0.5f) << mono;
+        EXPECT_FLOAT_EQ(sum.right, mono ? 0.0f : 0.8f * 0.5f) << mono;
     }
+}
+
+// A mono processor never touches the second channel of its history.
+TEST(GrainCloud, MonoRecordsOneChannelOfHistory)
+{
+    Engine e(44100.0, 1);
+    e.set("preset", 3).set("cloudAmt", 1);
+    e.prepare();
+    e.run(noise(1, e.samples(1.0), 3));
+    for (float x : e.probe.history().cloudBuffer[1])
+        ASSERT_EQ(x, 0.0f);
 }

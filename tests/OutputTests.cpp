@@ -49,15 +49,26 @@ TEST(Output, StereoAtZeroSwitchesSpreadBounceAndAutoPanOff)
 
 namespace
 {
-// The effect reduced to its crusher: Intensity 0 leaves the wet signal the
-// input (the reverb then passes it at twice its dry level of 1), no stutter,
-// mono, all wet.
-juce::AudioBuffer<float> crushed(const juce::AudioBuffer<float>& input, float glitch, float crush)
+// The crusher alone over the input, in blocks of 512, with the controls that
+// "Glitch" and "Crush" give it.
+juce::AudioBuffer<float> crushed(const juce::AudioBuffer<float>& input, float glitch, float crush,
+                                 int blockSize = 512)
 {
-    Engine e(48000.0, 1);
-    e.set("intensity", 0).set("glitch", glitch).set("crushAmt", crush).set("stutterAmt", 0);
-    e.prepare();
-    return e.run(input);
+    DelayReverbProcessor processor;
+    setPlainValue(processor, "glitch", glitch);
+    setPlainValue(processor, "crushAmt", crush);
+    const auto controls = stageControls(processor, 48000.0, input.getNumChannels()).crusher;
+
+    engine::Crusher crusher;
+    crusher.prepare();
+    juce::AudioBuffer<float> output(input);
+    for (int start = 0; start < output.getNumSamples(); start += blockSize)
+    {
+        juce::AudioBuffer<float> block(output.getArrayOfWritePointers(), output.getNumChannels(),
+                                       start, std::min(blockSize, output.getNumSamples() - start));
+        crusher.process(block, output.getNumChannels(), controls);
+    }
+    return output;
 }
 
 float quantised(float x, float levels)
@@ -84,12 +95,12 @@ TEST(Crusher, LevelsHoldAndAmountFollowGlitchAndCrush)
                           {0.5f, 0.5f, 1024.0f, 6, 0.2f},
                           {0.05f, 0.5f, 32768.0f, 1, 0.02f}};
     const auto input = noise(1, 48000, 8);
-    const int settled = 4800; // past the reverb's 10 ms glide to its settings
+    const int settled = 0; // the crusher has no glide
 
     for (const auto& c : cases)
     {
         const auto out = crushed(input, c.glitch, c.crush);
-        const auto wetAt = [&input](int i) { return 2.0f * input.getSample(0, i); };
+        const auto wetAt = [&input](int i) { return input.getSample(0, i); };
         const auto movedAt = [&](int i) { return out.getSample(0, i) - wetAt(i); };
 
         // The resolution, hold and hold phase that explain every sample: the
@@ -143,40 +154,52 @@ TEST(Crusher, LevelsHoldAndAmountFollowGlitchAndCrush)
 
     // Crush at 0 leaves the wet signal untouched.
     const auto untouched = crushed(input, 1.0f, 0.0f);
-    for (int i = settled; i < input.getNumSamples(); ++i)
-        ASSERT_EQ(untouched.getSample(0, i), 2.0f * input.getSample(0, i)) << i;
+    for (int i = 0; i < input.getNumSamples(); ++i)
+        ASSERT_EQ(untouched.getSample(0, i), input.getSample(0, i)) << i;
 }
 
 TEST(Crusher, HoldPatternRunsOnAcrossBlocks)
 {
-    // Without drift the result cannot depend on how the host cuts the blocks,
-    // unless the crusher restarted its hold at each block.
+    // The result cannot depend on how the host cuts the blocks, unless the
+    // crusher restarted its hold at each block.
     const auto input = noise(2, 44100, 8);
-    juce::AudioBuffer<float> outputs[2];
-    const int blockSizes[] = {37, 4096};
-    for (int k = 0; k < 2; ++k)
+    const auto whole = crushed(input, 1.0f, 1.0f, input.getNumSamples());
+    for (const int blockSize : {1, 37, 4096})
     {
-        Engine e(44100.0);
-        e.set("glitch", 1)
-            .set("crushAmt", 1)
-            .set("stutterAmt", 0)
-            .set("gateAmt", 0)
-            .set("driftAmt", 0);
-        e.prepare();
-        outputs[k] = e.run(input, blockSizes[k]);
+        const auto cut = crushed(input, 1.0f, 1.0f, blockSize);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < input.getNumSamples(); ++i)
+                ASSERT_EQ(cut.getSample(ch, i), whole.getSample(ch, i)) << blockSize << ", " << i;
     }
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < input.getNumSamples(); ++i)
-            ASSERT_NEAR(outputs[0].getSample(ch, i), outputs[1].getSample(ch, i), 1e-5f) << i;
+}
+
+// Each pattern's sixteenths over a four-beat cycle, also for beats before 0
+// and far into a song; the closed steps fall to 1 - depth.
+TEST(RhythmGate, PatternsOpenTheirStepsOfTheBar)
+{
+    const char* patterns[] = {"x...x...x...x...", "..x...x...x...x.", "xx.xx.xxxx.x.xxx",
+                              "x..x..x..x..x..x"};
+    engine::RhythmGate gate;
+    for (int pattern = 0; pattern < engine::RhythmGate::numPatterns; ++pattern)
+        for (const double bar : {0.0, -4.0, 4096.0})
+            for (int step = 0; step < 16; ++step)
+            {
+                engine::RhythmGate::Controls c;
+                c.rhythmPattern = pattern;
+                c.rhythmDepth = 0.75f;
+                c.ppq = bar + step * 0.25 + 0.1; // inside the step
+                const bool open = patterns[pattern][step] == 'x';
+                EXPECT_EQ(gate.target(c, 0), open ? 1.0f : 0.25f)
+                    << pattern << ", bar " << bar << ", step " << step;
+            }
 }
 
 TEST(RhythmGate, PumpOpensTheFirstSixteenthOfEveryBeat)
 {
     Engine e(48000.0);
     e.set("rhythmDepth", 1).set("rhythmPattern", 0);
-    TestPlayHead head;
+    auto& head = e.head;
     head.bpm = 120.0;
-    e.processor.setPlayHead(&head);
     e.prepare();
     juce::MidiBuffer midi;
     const int block = 48; // 1 ms
@@ -195,7 +218,6 @@ TEST(RhythmGate, PumpOpensTheFirstSixteenthOfEveryBeat)
             ASSERT_LT(e.probe.rhythm().rhythmGain, 0.02f) << n;
         }
     }
-    e.processor.setPlayHead(nullptr);
 }
 
 TEST(RhythmGate, StepsWrapAroundTheBarAndDepthZeroStaysOpen)
@@ -210,10 +232,9 @@ TEST(RhythmGate, StepsWrapAroundTheBarAndDepthZeroStaysOpen)
     {
         Engine e(48000.0);
         e.set("rhythmDepth", c.depth).set("rhythmPattern", 0).set("mix", 0.5f);
-        TestPlayHead head;
+        auto& head = e.head;
         head.bpm = 120.0;
         head.ppq = c.ppq;
-        e.processor.setPlayHead(&head);
         e.prepare();
         auto input = noise(2, 2000, 9);
         const auto out = e.run(input, 2000);
@@ -222,6 +243,5 @@ TEST(RhythmGate, StepsWrapAroundTheBarAndDepthZeroStaysOpen)
         {
             EXPECT_NEAR(out.getSample(0, 1999), 0.5f * input.getSample(0, 1999), 1e-5f);
         }
-        e.processor.setPlayHead(nullptr);
     }
 }

@@ -67,9 +67,8 @@ renderDirectly(const juce::AudioBuffer<float>& input, double rate,
         e.set(id, value);
     e.processor.setRandomSeed(seed);
     e.prepare();
-    TestPlayHead clock;
+    auto& clock = e.head;
     clock.bpm = 120.0;
-    e.processor.setPlayHead(&clock);
 
     const int length = input.getNumSamples() + e.samples(tailSeconds);
     juce::AudioBuffer<float> output(input.getNumChannels(), length);
@@ -97,7 +96,6 @@ renderDirectly(const juce::AudioBuffer<float>& input, double rate,
         e.processor.processBlock(block, midi);
         position += n;
     }
-    e.processor.setPlayHead(nullptr);
     return output;
 }
 

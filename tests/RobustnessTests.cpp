@@ -224,10 +224,9 @@ TEST(Robustness, ExtremeHostTempoAndPositionKeepTheOutputFinite)
         Engine e;
         e.set("tempoSync", 1).set("division", 0).set("rhythmDepth", 1).set("autoPan", 1);
         e.set("driftAmt", 1).set("glitch", 1);
-        TestPlayHead head;
+        auto& head = e.head;
         head.bpm = bpm;
         head.ppq = ppq;
-        e.processor.setPlayHead(&head);
         e.prepare();
         juce::MidiBuffer midi;
         juce::Random random(23);
@@ -240,6 +239,5 @@ TEST(Robustness, ExtremeHostTempoAndPositionKeepTheOutputFinite)
             ASSERT_LE(e.probe.reverb().driftPhase, engine::twoPi);
             ASSERT_TRUE(std::isfinite(e.probe.beatPosition()));
         }
-        e.processor.setPlayHead(nullptr);
     }
 }

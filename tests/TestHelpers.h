@@ -28,9 +28,11 @@ struct TestPlayHead : juce::AudioPlayHead
     }
 };
 
-// A prepared processor with its parameters set by ID, run block by block.
+// A prepared processor with its parameters set by ID, run block by block. Its
+// play head reports nothing until a test gives it a tempo or a position.
 struct Engine
 {
+    TestPlayHead head;
     DelayReverbProcessor processor;
     EngineProbe probe{processor};
     double sampleRate;
@@ -43,6 +45,7 @@ struct Engine
         layout.inputBuses.add(set);
         layout.outputBuses.add(set);
         processor.setBusesLayout(layout);
+        processor.setPlayHead(&head);
         probe.seed(1234);
     }
 
@@ -74,6 +77,16 @@ struct Engine
         return static_cast<int>(std::lround(seconds * sampleRate));
     }
 };
+
+// What each stage is given for a block at the processor's present parameter
+// values, the host at 120 BPM from beat 0: for tests that drive one stage alone.
+inline engine::BlockControls stageControls(DelayReverbProcessor& processor, double sampleRate,
+                                           int channels = 2)
+{
+    const auto length = static_cast<int32_t>(std::lrint(engine::historySeconds * sampleRate));
+    return engine::mapControls(EngineProbe{processor}.parameterValues(), {}, sampleRate, length,
+                               channels);
+}
 
 // Runs one sample at a time, calling watch after each; returns the output.
 template <typename Watch>

@@ -39,43 +39,26 @@ void boundInput(juce::AudioBuffer<float>& buffer, int numChannels)
 } // namespace
 
 // A host that sends a NaN or infinite value gets the parameter's default for the block.
-float DelayReverbProcessor::load(const std::atomic<float>* raw, juce::StringRef id) const
+float DelayReverbProcessor::load(const RawParameter& raw) const
 {
-    const float value = raw->load();
+    const float value = raw.value->load();
     if (std::isfinite(value))
         return value;
-    const auto* parameter = parameters.getParameter(id);
+    const auto* parameter = parameters.getParameter(raw.id);
     return parameter->convertFrom0to1(parameter->getDefaultValue());
 }
 
 engine::ParameterValues DelayReverbProcessor::readParameters() const
 {
-    return {load(presetParam, "preset"),
-            load(intensityParam, "intensity"),
-            load(glitchParam, "glitch"),
-            load(mixParam, "mix"),
-            load(feedbackAmtParam, "feedbackAmt"),
-            load(echoAmtParam, "echoAmt"),
-            load(pitchAmtParam, "pitchAmt"),
-            load(reverbAmtParam, "reverbAmt"),
-            load(cloudAmtParam, "cloudAmt"),
-            load(driftAmtParam, "driftAmt"),
-            load(grainSizeParam, "grainSize"),
-            load(widthParam, "width"),
-            load(revAmtParam, "revAmt"),
-            load(stutterAmtParam, "stutterAmt"),
-            load(gateAmtParam, "gateAmt"),
-            load(crushAmtParam, "crushAmt"),
-            load(stutterLenParam, "stutterLen"),
-            load(rhythmDepthParam, "rhythmDepth"),
-            load(rhythmPatternParam, "rhythmPattern"),
-            load(freezeParam, "freeze"),
-            load(spreadParam, "spread"),
-            load(bounceParam, "bounce"),
-            load(autoPanParam, "autoPan"),
-            load(stereoParam, "stereo"),
-            load(tempoSyncParam, "tempoSync"),
-            load(divisionParam, "division")};
+    return {load(presetParam),        load(intensityParam),   load(glitchParam),
+            load(mixParam),           load(feedbackAmtParam), load(echoAmtParam),
+            load(pitchAmtParam),      load(reverbAmtParam),   load(cloudAmtParam),
+            load(driftAmtParam),      load(grainSizeParam),   load(widthParam),
+            load(revAmtParam),        load(stutterAmtParam),  load(gateAmtParam),
+            load(crushAmtParam),      load(stutterLenParam),  load(rhythmDepthParam),
+            load(rhythmPatternParam), load(freezeParam),      load(spreadParam),
+            load(bounceParam),        load(autoPanParam),     load(stereoParam),
+            load(tempoSyncParam),     load(divisionParam)};
 }
 
 void DelayReverbProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

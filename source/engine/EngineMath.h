@@ -82,7 +82,8 @@ struct InlineRandom
     }
 };
 
-// Test-only: the plug-in never sets it. Tests set it to evaluate the windows,
+// Test-only: the plug-in never sets it. Its test is loop-invariant, so in the
+// sample loops it costs one predictable branch. Tests set it to evaluate the windows,
 // the saturation and the auto-pan's sines with the C library, to measure how
 // far the fast forms below move the output.
 inline bool useLibraryMath = false;
@@ -90,7 +91,10 @@ inline bool useLibraryMath = false;
 // sin²(πx), the crossfade and grain window, for x in 0..1: a phase that
 // wraps below 1. There sin(πx) = cos(π(x − ½)) is a short polynomial in
 // (x − ½)² (fitted for the least largest error) that stays within 3e-7 of the
-// library's float evaluation at a fraction of its cost.
+// library's float evaluation at a fraction of its cost. It checks no range:
+// its callers' phases never leave 0..1 (a grain retires when its phase
+// reaches 1, the shifters' phases wrap below 1). FastMath's tests hold the
+// error over the range, and how far it moves the output.
 inline float sinSquaredPiOfPhase(float x)
 {
     if (useLibraryMath)

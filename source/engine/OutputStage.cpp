@@ -45,7 +45,11 @@ template <bool libraryMath> inline std::pair<float, float> panGains(float pan, f
 }
 
 // What the stepping part of the loop hands to its mixing part, per sample of
-// a stretch.
+// a stretch. The smoothers, the gate's glide and the pan LFO each depend on
+// the sample before, the blend, width and pan gains do not: stepping 64
+// samples first and then mixing them lets the mixing vectorise. Each sample
+// still gets exactly the values the sample-by-sample order gives it (the
+// block-size differential test holds it).
 struct OutputStretch
 {
     static constexpr int length = 64;

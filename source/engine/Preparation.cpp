@@ -22,6 +22,5 @@ void DelayReverbProcessor::prepareToPlay(double sampleRate, int maximumExpectedS
     reverb.prepare(sampleRate);
     crusher.prepare();
     rhythm.prepare();
-    output.prepare(sampleRate, maximumExpectedSamplesPerBlock, load(mixParam, "mix"),
-                   load(widthParam, "width"));
+    output.prepare(sampleRate, maximumExpectedSamplesPerBlock, load(mixParam), load(widthParam));
 }

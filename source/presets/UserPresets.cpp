@@ -1,4 +1,5 @@
 #include "presets/UserPresets.h"
+#include "ParameterIds.h"
 
 #include "UntrustedXml.h"
 
@@ -34,7 +35,7 @@ juce::String fileNameFor(const juce::String& name)
 std::unique_ptr<juce::XmlElement> readPreset(const juce::File& file)
 {
     auto xml = untrustedXml::parseFile(file);
-    return xml != nullptr && xml->hasTagName("PARAMETERS") ? std::move(xml) : nullptr;
+    return xml != nullptr && xml->hasTagName(ids::stateTag) ? std::move(xml) : nullptr;
 }
 } // namespace
 
@@ -74,7 +75,7 @@ juce::String UserPresets::save(const juce::String& name,
     if (!file)
         return "a preset needs a name";
 
-    juce::XmlElement xml("PARAMETERS");
+    juce::XmlElement xml(ids::stateTag);
     xml.setAttribute("name", name.trim());
     xml.setAttribute("plugin", "VantrelFx");
     xml.setAttribute("version", JucePlugin_VersionString);
