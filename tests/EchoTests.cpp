@@ -232,3 +232,58 @@ TEST(EchoVoice, RecirculatingSignalStaysInsideUnity)
         for (float x : e.probe.echo().delayBuffer[ch])
             ASSERT_LT(std::abs(x), 1.0f);
 }
+
+// Each smoothed control of the echo voice glides from one block's target to
+// the next in its own time: exactly that many samples, whatever moves it.
+TEST(EchoVoice, ControlsGlideForTheirTimes)
+{
+    using Controls = engine::EchoVoice::Controls;
+    struct Case
+    {
+        const char* id;
+        float from, to;
+        int preset;
+        float Controls::*control;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"feedbackAmt", 0.0f, 1.0f, 0, &Controls::feedback, 0.03},
+        {"freeze", 0.0f, 1.0f, 0, &Controls::feedback, 0.03},
+        {"freeze", 0.0f, 1.0f, 0, &Controls::inputGain, 0.03},
+        {"echoAmt", 0.0f, 1.0f, 0, &Controls::echoLevel, 0.03},
+        {"intensity", 1.0f, 0.2f, 0, &Controls::echoLevel, 0.03},
+        {"cloudAmt", 0.0f, 1.0f, 0, &Controls::cloudLevel, 0.03},
+        {"pitchAmt", 0.0f, 1.0f, 0, &Controls::pitchMix, 0.03},
+        {"revAmt", 0.0f, 1.0f, 0, &Controls::reverse, 0.03},
+        {"spread", 0.0f, 1.0f, 0, &Controls::spread, 0.05},
+        {"stereo", 1.0f, 0.0f, 0, &Controls::spread, 0.05},
+        {"bounce", 0.0f, 1.0f, 1, &Controls::bounce, 0.03},
+        {"division", 0.0f, 5.0f, 0, &Controls::delaySamples, 0.1},
+        {"preset", 1.0f, 2.0f, 1, &Controls::delaySamples, 0.1},
+    };
+    constexpr double sampleRate = 44100.0;
+    for (const auto& c : cases)
+    {
+        DelayReverbProcessor settings;
+        setPlainValue(settings, "preset", static_cast<float>(c.preset));
+        setPlainValue(settings, "spread", 1.0f);
+        setPlainValue(settings, "tempoSync", juce::String(c.id) == "division" ? 1.0f : 0.0f);
+        setPlainValue(settings, c.id, c.from);
+        engine::EchoVoice echo;
+        echo.prepare(sampleRate);
+        echo.setTargets(stageControls(settings, sampleRate).echo);
+        for (int i = 0; i < juce::roundToInt(0.2 * sampleRate); ++i)
+            echo.nextControls();
+        const float before = echo.nextControls().*c.control;
+
+        setPlainValue(settings, c.id, c.to);
+        const auto targets = stageControls(settings, sampleRate).echo;
+        echo.setTargets(targets);
+        ASSERT_NE(targets.*c.control, before) << c.id;
+        int steps = 1;
+        while (!juce::exactlyEqual(echo.nextControls().*c.control, targets.*c.control) &&
+               steps < 10 * sampleRate)
+            ++steps;
+        EXPECT_EQ(steps, static_cast<int>(std::floor(c.seconds * sampleRate))) << c.id;
+    }
+}

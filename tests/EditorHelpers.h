@@ -2,6 +2,8 @@
 
 #include "PluginEditor.h"
 
+#include <cstdlib>
+
 // The tests' door into the editor's members.
 struct EditorProbe
 {
@@ -68,3 +70,29 @@ inline juce::StringArray menuItems(const juce::PopupMenu& menu)
         items.add(it.getItem().text + (it.getItem().isTicked ? " [x]" : ""));
     return items;
 }
+
+// Points the user's preset and settings folders at a scratch folder while it lives.
+struct ScratchHome
+{
+    juce::TemporaryFile name;
+    juce::File folder = name.getFile();
+
+    const juce::String dataHome = juce::SystemStats::getEnvironmentVariable("XDG_DATA_HOME", {});
+    const juce::String configHome =
+        juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {});
+
+    ScratchHome()
+    {
+        folder.createDirectory();
+        setenv("XDG_DATA_HOME", folder.getChildFile("data").getFullPathName().toRawUTF8(), 1);
+        setenv("XDG_CONFIG_HOME", folder.getChildFile("config").getFullPathName().toRawUTF8(), 1);
+    }
+    ~ScratchHome()
+    {
+        setenv("XDG_DATA_HOME", dataHome.toRawUTF8(), 1);
+        setenv("XDG_CONFIG_HOME", configHome.toRawUTF8(), 1);
+        folder.deleteRecursively();
+    }
+
+    juce::File presets() const { return folder.getChildFile("data/QORVA/VantrelFx/Presets"); }
+};

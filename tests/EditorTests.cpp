@@ -352,6 +352,7 @@ juce::int64 seedShowingTheBand()
 // editor.
 TEST(Editor, ZoomScalesTheWholeWindowAndIsKept)
 {
+    const ScratchHome home; // the kept zoom goes to a scratch settings file
     DelayReverbProcessor processor;
     {
         DelayReverbEditor editor(processor);
@@ -391,10 +392,7 @@ TEST(Editor, ZoomScalesTheWholeWindowAndIsKept)
         EXPECT_FLOAT_EQ(editor.getZoom(), 1.5f);
         EXPECT_EQ(editor.getWidth(), 1860);
         EXPECT_TRUE(menuItems(editor.createContextMenu()).contains("150 % [x]"));
-        // back to 100 % for the other tests
-        editor.handleContextMenu(menuItemId(editor.createContextMenu(), "100 %"));
     }
-    EXPECT_FLOAT_EQ(DelayReverbEditor(processor).getZoom(), 1.0f);
 }
 
 // The widgets under the overlay and the vignette are kept as an image. A frame

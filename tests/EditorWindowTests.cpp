@@ -37,32 +37,6 @@ void deliverPendingMessages()
     }
 }
 
-// Points the user's preset and settings folders at a scratch folder while it lives.
-struct ScratchHome
-{
-    juce::TemporaryFile name;
-    juce::File folder = name.getFile();
-
-    const juce::String dataHome = juce::SystemStats::getEnvironmentVariable("XDG_DATA_HOME", {});
-    const juce::String configHome =
-        juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {});
-
-    ScratchHome()
-    {
-        folder.createDirectory();
-        setenv("XDG_DATA_HOME", folder.getChildFile("data").getFullPathName().toRawUTF8(), 1);
-        setenv("XDG_CONFIG_HOME", folder.getChildFile("config").getFullPathName().toRawUTF8(), 1);
-    }
-    ~ScratchHome()
-    {
-        setenv("XDG_DATA_HOME", dataHome.toRawUTF8(), 1);
-        setenv("XDG_CONFIG_HOME", configHome.toRawUTF8(), 1);
-        folder.deleteRecursively();
-    }
-
-    juce::File presets() const { return folder.getChildFile("data/QORVA/VantrelFx/Presets"); }
-};
-
 struct Window
 {
     DelayReverbProcessor processor;

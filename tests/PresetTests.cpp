@@ -1,5 +1,5 @@
 // The user's presets and the A/B comparison.
-#include "EngineProbe.h"
+#include "TestHelpers.h"
 #include "presets/UserPresets.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +15,6 @@ std::vector<float> plainValues(DelayReverbProcessor& processor)
                 .getRawParameterValue(dynamic_cast<juce::RangedAudioParameter*>(p)->paramID)
                 ->load());
     return values;
-}
-
-void randomise(DelayReverbProcessor& processor, juce::int64 seed)
-{
-    juce::Random random(seed);
-    for (auto* p : processor.getParameters())
-        p->setValueNotifyingHost(random.nextFloat());
 }
 
 struct ScratchFolder

@@ -1,4 +1,4 @@
-#include "EngineProbe.h"
+#include "TestHelpers.h"
 #include "StateFrames.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +12,6 @@ std::vector<float> rawValues(DelayReverbProcessor& processor)
         values.push_back(
             dynamic_cast<juce::RangedAudioParameter*>(p)->convertFrom0to1(p->getValue()));
     return values;
-}
-
-void randomise(DelayReverbProcessor& processor, juce::int64 seed)
-{
-    juce::Random random(seed);
-    for (auto* p : processor.getParameters())
-        p->setValueNotifyingHost(random.nextFloat());
 }
 
 juce::MemoryBlock stateOf(DelayReverbProcessor& processor)

@@ -78,6 +78,14 @@ struct Engine
     }
 };
 
+// Every parameter at a random normalised value, as a host would set it.
+inline void randomise(DelayReverbProcessor& processor, juce::int64 seed)
+{
+    juce::Random random(seed);
+    for (auto* p : processor.getParameters())
+        p->setValueNotifyingHost(random.nextFloat());
+}
+
 // What each stage is given for a block at the processor's present parameter
 // values, the host at 120 BPM from beat 0: for tests that drive one stage alone.
 inline engine::BlockControls stageControls(DelayReverbProcessor& processor, double sampleRate,
