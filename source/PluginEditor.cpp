@@ -7,6 +7,8 @@ constexpr int logicalWidth = 1240, logicalHeight = 640;
 
 enum MenuId
 {
+    undoId = 10,
+    redoId,
     savePresetId = 1,
     compareId,
     copyAToBId,
@@ -112,6 +114,7 @@ DelayReverbEditor::DelayReverbEditor(DelayReverbProcessor& pluginProcessor)
         picture.addAndMakeVisible(*page);
     addAndMakeVisible(scanlines);
     addMouseListener(&menuOpener, true);
+    setWantsKeyboardFocus(true);
 
     // A zoom chosen on a larger screen opens at the largest step that fits.
     zoom = ui::ZoomSetting::steps.front();
@@ -172,6 +175,31 @@ void DelayReverbEditor::setZoom(float newZoom)
     resized();
 }
 
+bool DelayReverbEditor::keyPressed(const juce::KeyPress& key)
+{
+    using juce::ModifierKeys;
+    auto& history = owner.undoHistory;
+    if (key == juce::KeyPress('z', ModifierKeys::commandModifier, 0))
+    {
+        history.undo();
+        return true;
+    }
+    if (key ==
+            juce::KeyPress('z', ModifierKeys::commandModifier | ModifierKeys::shiftModifier, 0) ||
+        key == juce::KeyPress('y', ModifierKeys::commandModifier, 0))
+    {
+        history.redo();
+        return true;
+    }
+    return false;
+}
+
+void DelayReverbEditor::focusGained(FocusChangeType)
+{
+    if (dialog != nullptr)
+        dialog->takeFocus();
+}
+
 bool DelayReverbEditor::zoomFits(float step) const
 {
     const auto& displays = juce::Desktop::getInstance().getDisplays();
@@ -203,6 +231,12 @@ juce::PopupMenu DelayReverbEditor::createContextMenu()
 {
     juce::PopupMenu menu;
     menu.setLookAndFeel(&lookAndFeel);
+    const auto& history = owner.undoHistory;
+    menu.addItem(undoId, history.canUndo() ? "Undo " + history.undoName() : "Undo",
+                 history.canUndo());
+    menu.addItem(redoId, history.canRedo() ? "Redo " + history.redoName() : "Redo",
+                 history.canRedo());
+    menu.addSeparator();
     menu.addItem(savePresetId, "Save preset...");
 
     menuPresets = userPresets.list();
@@ -247,15 +281,31 @@ void DelayReverbEditor::handleContextMenu(int choice)
                    : nullptr;
     };
 
-    if (choice == savePresetId)
+    auto& history = owner.undoHistory;
+    auto& ab = owner.abCompare;
+    if (choice == undoId)
+        history.undo();
+    else if (choice == redoId)
+        history.redo();
+    else if (choice == savePresetId)
         askForName("Save preset", {}, "Save",
                    [this](const juce::String& name) { return savePreset(name); });
     else if (choice == compareId)
-        owner.abCompare.toggle();
+    {
+        // Switching back is the switch's undo, and again its redo.
+        const UndoHistory::Step step(history, "A/B switch", [&ab](bool) { ab.toggle(); });
+        ab.toggle();
+    }
     else if (choice == copyAToBId)
-        owner.abCompare.copyAToB();
+    {
+        const UndoHistory::Step step(history, "Copy A to B");
+        ab.copyAToB();
+    }
     else if (choice == copyBToAId)
-        owner.abCompare.copyBToA();
+    {
+        const UndoHistory::Step step(history, "Copy B to A");
+        ab.copyBToA();
+    }
     else if (choice >= zoomIds &&
              choice < zoomIds + static_cast<int>(ui::ZoomSetting::steps.size()))
     {
@@ -264,6 +314,7 @@ void DelayReverbEditor::handleContextMenu(int choice)
     }
     else if (const auto* preset = presetAt(choice - loadIds))
     {
+        const UndoHistory::Step step(history, "Load \"" + preset->name + "\"");
         const auto error = UserPresets::load(preset->file, owner, owner.parameters);
         if (error.isNotEmpty())
             tell("Preset not loaded", error);

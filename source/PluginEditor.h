@@ -23,7 +23,13 @@ public:
 
     void resized() override;
 
-    // The context menu: user presets, A/B comparison and zoom.
+    // Ctrl+Z undoes the last edit, Ctrl+Shift+Z and Ctrl+Y redo it.
+    bool keyPressed(const juce::KeyPress& key) override;
+    // The keyboard, coming back to the window (after a menu, say), goes on
+    // to the dialog on show.
+    void focusGained(FocusChangeType) override;
+
+    // The context menu: undo and redo, user presets, A/B comparison and zoom.
     juce::PopupMenu createContextMenu();
     void handleContextMenu(int choice);
 

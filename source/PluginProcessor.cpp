@@ -5,7 +5,8 @@ DelayReverbProcessor::DelayReverbProcessor()
     : AudioProcessor(BusesProperties()
                          .withInput("Input", juce::AudioChannelSet::stereo(), true)
                          .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters(*this, nullptr, ids::stateTag, createParameterLayout()), abCompare(*this)
+      parameters(*this, nullptr, ids::stateTag, createParameterLayout()), abCompare(*this),
+      undoHistory(*this)
 {
 }
 

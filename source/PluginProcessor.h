@@ -12,6 +12,7 @@
 #include "engine/OutputStage.h"
 #include "engine/RhythmGate.h"
 #include "presets/ABCompare.h"
+#include "presets/UndoHistory.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -64,6 +65,10 @@ public:
     // The editor's A/B comparison; it lives as long as the processor and is
     // not part of the saved state.
     ABCompare abCompare;
+
+    // The editor's undo and redo; it lives as long as the processor too, and
+    // is not part of the saved state.
+    UndoHistory undoHistory;
 
 private:
     // A parameter's raw value, in its own units, together with the ID it was

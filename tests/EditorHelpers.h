@@ -3,6 +3,7 @@
 #include "PluginEditor.h"
 
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 // The tests' door into the editor's members.
 struct EditorProbe
@@ -28,6 +29,7 @@ struct EditorProbe
         return {&e.intensityPage, &e.mainPage, &e.glitchPage, &e.stereoPage, &e.syncPage};
     }
     juce::ComboBox& presetBox() { return e.presetBox; }
+    ui::Box& presetPanel() { return e.presetPanel; }
     ui::KnobPage& mainPage() { return e.mainPage; }
     ui::KnobPage& syncPage() { return e.syncPage; }
     ui::KnobPage& stereoPage() { return e.stereoPage; }
@@ -53,6 +55,37 @@ inline ui::KnobCell* findCell(EditorProbe& probe, const juce::String& caption)
             if (cell->getLabel().getText() == caption)
                 return cell.get();
     return nullptr;
+}
+
+// Types into a knob's text box, as a user does.
+inline void typeInto(juce::Slider& knob, const juce::String& text)
+{
+    for (auto* child : knob.getChildren())
+        if (auto* box = dynamic_cast<juce::Label*>(child))
+            return box->setText(text, juce::sendNotificationSync);
+    ADD_FAILURE() << "no text box";
+}
+
+// A mouse event on a component, as the window would deliver it.
+inline juce::MouseEvent mouseEvent(juce::Component& component, juce::Point<float> position,
+                                   juce::ModifierKeys mods, int clicks = 1)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return {juce::Desktop::getInstance().getMainMouseSource(),
+            position,
+            mods,
+            juce::MouseInputSource::defaultPressure,
+            juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation,
+            juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY,
+            &component,
+            &component,
+            now,
+            position,
+            now,
+            clicks,
+            false};
 }
 
 inline int menuItemId(const juce::PopupMenu& menu, const juce::String& text)

@@ -112,13 +112,6 @@ TEST(Editor, CellsWordTheirValues)
 namespace
 {
 // Types into the knob's own text box, as a user does, and presses Return.
-void typeInto(juce::Slider& knob, const juce::String& text)
-{
-    for (auto* child : knob.getChildren())
-        if (auto* box = dynamic_cast<juce::Label*>(child))
-            return box->setText(text, juce::sendNotificationSync);
-    ADD_FAILURE() << "no text box";
-}
 } // namespace
 
 // Text typed into a knob's box means what the box shows: for every cell, the
@@ -307,26 +300,6 @@ TEST(Editor, OpensAndClosesRepeatedly)
 
 namespace
 {
-juce::MouseEvent mouseEvent(juce::Component& component, juce::Point<float> position,
-                            juce::ModifierKeys mods, int clicks = 1)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return {juce::Desktop::getInstance().getMainMouseSource(),
-            position,
-            mods,
-            juce::MouseInputSource::defaultPressure,
-            juce::MouseInputSource::defaultOrientation,
-            juce::MouseInputSource::defaultRotation,
-            juce::MouseInputSource::defaultTiltX,
-            juce::MouseInputSource::defaultTiltY,
-            &component,
-            &component,
-            now,
-            position,
-            now,
-            clicks,
-            false};
-}
 
 int differingPixels(const juce::Image& a, const juce::Image& b)
 {

@@ -129,12 +129,12 @@ TEST(EditorWindow, ARightClickOpensOneMenuOffTheControls)
     const auto& header = window.probe.pages().front()->getHeader();
     const auto headerCentre =
         window.editor.getLocalPoint(window.probe.pages().front(), header.getBounds().getCentre());
-    auto* panel = window.probe.components()[1].second;
+    auto* panel = &window.probe.presetPanel();
 
     const std::pair<const char*, juce::Point<int>> places[] = {
         {"margin", {8, 8}},
         {"page header", headerCentre},
-        {"title", window.centreOf(*window.probe.components()[0].second)},
+        {"title", window.centreOf(window.probe.title())},
         {"preset box frame", window.editor.getLocalPoint(panel, juce::Point<int>(4, 4))},
         {"knob", window.centreOf(knob)},
         {"knob's text box",
@@ -279,4 +279,40 @@ TEST(EditorWindow, ZoomIsLimitedToWhatFitsTheDisplay)
                 << it.getItem().text;
         }
     }
+}
+
+// In a real window with the keyboard, Ctrl+Z takes back a knob drag made with
+// the mouse and Ctrl+Y brings it back.
+TEST(EditorWindow, CtrlZUndoesAKnobDrag)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "no display";
+    ScratchHome home;
+    Window window;
+    auto& knob = *findCell(window.probe, "FEEDBACK")->getSlider();
+    auto* value = window.processor.parameters.getRawParameterValue("feedbackAmt");
+    const float before = value->load();
+
+    using Source = juce::MouseInputSource;
+    const auto drag = [&](juce::Point<int> at, juce::ModifierKeys buttons, juce::int64 time)
+    {
+        window.peer->handleMouseEvent(Source::InputSourceType::mouse, at.toFloat(), buttons,
+                                      Source::defaultPressure, Source::defaultOrientation, time);
+    };
+    const auto centre = window.centreOf(knob);
+    const auto now = juce::Time::currentTimeMillis();
+    drag(centre, {}, now);
+    drag(centre, juce::ModifierKeys::leftButtonModifier, now + 1);
+    for (int step = 1; step <= 10; ++step)
+        drag(centre.translated(0, 4 * step), juce::ModifierKeys::leftButtonModifier,
+             now + 1 + step);
+    drag(centre.translated(0, 40), {}, now + 20);
+    deliverPendingMessages();
+    const float dragged = value->load();
+    ASSERT_LT(dragged, before - 0.05f);
+
+    window.peer->handleKeyPress(juce::KeyPress('z', juce::ModifierKeys::commandModifier, 0));
+    EXPECT_EQ(value->load(), before);
+    window.peer->handleKeyPress(juce::KeyPress('y', juce::ModifierKeys::commandModifier, 0));
+    EXPECT_EQ(value->load(), dragged);
 }

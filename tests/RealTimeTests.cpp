@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 TEST(RealTime, ProcessBlockNeverAllocatesAfterTheFirstBlockOfASize)
 {
     for (const int channels : {1, 2})
@@ -30,4 +32,35 @@ TEST(RealTime, ProcessBlockNeverAllocatesAfterTheFirstBlockOfASize)
             ASSERT_EQ(counter.count(), 0u) << channels << " channels, block " << block;
         }
     }
+}
+
+// Automation reaching the parameters on the audio thread, while the editor's
+// undo history listens to them, allocates nothing and records nothing.
+TEST(RealTime, AutomationOnTheAudioThreadAllocatesNothing)
+{
+    Engine e;
+    e.prepare();
+    auto* mix = e.processor.parameters.getParameter("mix");
+    mix->beginChangeGesture();
+    mix->setValueNotifyingHost(0.3f);
+    mix->endChangeGesture();
+    ASSERT_EQ(e.processor.undoHistory.undoSize(), 1u);
+
+    std::thread audio(
+        [&e]
+        {
+            juce::MidiBuffer midi;
+            juce::AudioBuffer<float> buffer(2, 512);
+            e.processor.processBlock(buffer, midi);
+            for (int block = 0; block < 100; ++block)
+            {
+                AllocationCounter counter;
+                for (auto* parameter : e.processor.getParameters())
+                    parameter->setValueNotifyingHost(static_cast<float>(block % 10) / 10.0f);
+                e.processor.processBlock(buffer, midi);
+                ASSERT_EQ(counter.count(), 0u) << block;
+            }
+        });
+    audio.join();
+    EXPECT_EQ(e.processor.undoHistory.undoSize(), 1u);
 }

@@ -1,0 +1,119 @@
+#include "presets/UndoHistory.h"
+
+UndoHistory::UndoHistory(juce::AudioProcessor& processor)
+{
+    for (auto* parameter : processor.getParameters())
+    {
+        parameters.push_back(parameter);
+        parameter->addListener(this);
+    }
+    touched.assign(parameters.size(), false);
+}
+
+UndoHistory::~UndoHistory()
+{
+    for (auto* parameter : parameters)
+        parameter->removeListener(this);
+}
+
+UndoHistory::Step::Step(UndoHistory& h, const juce::String& name, Replay replay) : history(h)
+{
+    if (history.openSteps++ == 0 && history.openGestures == 0)
+        history.begin(name, std::move(replay));
+}
+
+UndoHistory::Step::~Step()
+{
+    if (--history.openSteps == 0 && history.openGestures == 0)
+        history.finish(false);
+}
+
+std::vector<float> UndoHistory::currentValues() const
+{
+    std::vector<float> values;
+    values.reserve(parameters.size());
+    for (const auto* parameter : parameters)
+        values.push_back(parameter->getValue());
+    return values;
+}
+
+void UndoHistory::begin(const juce::String& name, Replay replay)
+{
+    pendingName = name;
+    pendingReplay = std::move(replay);
+    pendingBefore = currentValues();
+    std::fill(touched.begin(), touched.end(), false);
+}
+
+// A gesture step keeps only the parameters its gestures touched, so that
+// automation moving another one meanwhile is not undone with it.
+void UndoHistory::finish(bool onlyTouched)
+{
+    Entry entry{pendingName, {}, std::move(pendingReplay)};
+    const auto now = currentValues();
+    for (size_t i = 0; i < parameters.size(); ++i)
+        if ((!onlyTouched || touched[i]) && !juce::exactlyEqual(pendingBefore[i], now[i]))
+            entry.changes.push_back({i, pendingBefore[i], now[i]});
+    // An A/B switch between equal slots changes no value, but still the slot.
+    if (entry.changes.empty() && !entry.replay)
+        return;
+
+    undoSteps.push_back(std::move(entry));
+    if (undoSteps.size() > capacity)
+        undoSteps.pop_front();
+    redoSteps.clear();
+}
+
+void UndoHistory::parameterGestureChanged(int index, bool starting)
+{
+    if (applying || !juce::MessageManager::existsAndIsCurrentThread() ||
+        !juce::isPositiveAndBelow(index, static_cast<int>(parameters.size())))
+        return;
+
+    const auto slot = static_cast<size_t>(index);
+    if (starting)
+    {
+        if (openGestures++ == 0 && openSteps == 0)
+            begin(parameters[slot]->getName(64));
+        touched[slot] = true;
+    }
+    else if (openGestures > 0 && --openGestures == 0 && openSteps == 0)
+    {
+        finish(true);
+    }
+}
+
+// The changing parameters move inside one set of overlapping gestures.
+void UndoHistory::apply(const Entry& entry, bool forward)
+{
+    const juce::ScopedValueSetter<bool> quiet(applying, true);
+    if (entry.replay)
+    {
+        entry.replay(forward);
+        return;
+    }
+    for (const auto& change : entry.changes)
+        parameters[change.index]->beginChangeGesture();
+    for (const auto& change : entry.changes)
+        parameters[change.index]->setValueNotifyingHost(forward ? change.after : change.before);
+    for (const auto& change : entry.changes)
+        parameters[change.index]->endChangeGesture();
+}
+
+void UndoHistory::undo()
+{
+    if (!canUndo() || openGestures > 0 || openSteps > 0)
+        return;
+    apply(undoSteps.back(), false);
+    redoSteps.push_back(std::move(undoSteps.back()));
+    undoSteps.pop_back();
+}
+
+void UndoHistory::redo()
+{
+    if (!canRedo() || openGestures > 0 || openSteps > 0)
+        return;
+    apply(redoSteps.back(), true);
+    undoSteps.push_back(std::move(redoSteps.back()));
+    redoSteps.pop_back();
+}
