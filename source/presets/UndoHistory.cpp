@@ -100,20 +100,23 @@ void UndoHistory::apply(const Entry& entry, bool forward)
         parameters[change.index]->endChangeGesture();
 }
 
+// A step moves from one list to the other as it is undone or redone; not
+// while an edit is still being gathered.
+void UndoHistory::replay(std::deque<Entry>& from, std::deque<Entry>& to, bool forward)
+{
+    if (from.empty() || openGestures > 0 || openSteps > 0)
+        return;
+    apply(from.back(), forward);
+    to.push_back(std::move(from.back()));
+    from.pop_back();
+}
+
 void UndoHistory::undo()
 {
-    if (!canUndo() || openGestures > 0 || openSteps > 0)
-        return;
-    apply(undoSteps.back(), false);
-    redoSteps.push_back(std::move(undoSteps.back()));
-    undoSteps.pop_back();
+    replay(undoSteps, redoSteps, false);
 }
 
 void UndoHistory::redo()
 {
-    if (!canRedo() || openGestures > 0 || openSteps > 0)
-        return;
-    apply(redoSteps.back(), true);
-    undoSteps.push_back(std::move(redoSteps.back()));
-    redoSteps.pop_back();
+    replay(redoSteps, undoSteps, true);
 }

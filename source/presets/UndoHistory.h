@@ -68,6 +68,7 @@ private:
     void begin(const juce::String& name, Replay replay = {});
     void finish(bool onlyTouched);
     void apply(const Entry& entry, bool forward);
+    void replay(std::deque<Entry>& from, std::deque<Entry>& to, bool forward);
     std::vector<float> currentValues() const;
 
     std::vector<juce::AudioProcessorParameter*> parameters;
