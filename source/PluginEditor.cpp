@@ -1,5 +1,6 @@
 #include "PluginEditor.h"
 #include "Palette.h"
+#include "presets/FactorySounds.h"
 
 namespace
 {
@@ -14,6 +15,7 @@ enum MenuId
     copyAToBId,
     copyBToAId,
     zoomIds = 100,
+    factoryIds = 500,
     loadIds = 1000,
     renameIds = 3000,
     deleteIds = 5000
@@ -249,6 +251,17 @@ juce::PopupMenu DelayReverbEditor::createContextMenu()
     }
     if (menuPresets.isEmpty())
         load.addItem(loadIds - 1, "(none saved yet)", false);
+    juce::PopupMenu factory;
+    const auto& sounds = factorySounds::all();
+    for (const auto& category : factorySounds::categories())
+    {
+        juce::PopupMenu inCategory;
+        for (size_t i = 0; i < sounds.size(); ++i)
+            if (sounds[i].category == category)
+                inCategory.addItem(factoryIds + static_cast<int>(i), sounds[i].name);
+        factory.addSubMenu(category, inCategory);
+    }
+    menu.addSubMenu("Factory sounds", factory);
     menu.addSubMenu("User presets", load);
     menu.addSubMenu("Rename preset", rename, !menuPresets.isEmpty());
     menu.addSubMenu("Delete preset", remove, !menuPresets.isEmpty());
@@ -311,6 +324,13 @@ void DelayReverbEditor::handleContextMenu(int choice)
     {
         zoomSetting.set(ui::ZoomSetting::steps[static_cast<size_t>(choice - zoomIds)]);
         setZoom(zoomSetting.get());
+    }
+    else if (juce::isPositiveAndBelow(choice - factoryIds,
+                                      static_cast<int>(factorySounds::all().size())))
+    {
+        const auto& sound = factorySounds::all()[static_cast<size_t>(choice - factoryIds)];
+        const UndoHistory::Step step(history, "Load \"" + sound.name + "\"");
+        factorySounds::load(sound, owner, owner.parameters);
     }
     else if (const auto* preset = presetAt(choice - loadIds))
     {

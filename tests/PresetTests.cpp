@@ -1,8 +1,12 @@
 // The user's presets and the A/B comparison.
 #include "TestHelpers.h"
+#include "presets/FactorySounds.h"
 #include "presets/UserPresets.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <set>
 
 namespace
 {
@@ -193,4 +197,70 @@ TEST(ABCompare, SwitchesBetweenTwoCompleteSets)
     processor.abCompare.toggle();
     EXPECT_EQ(plainValues(processor), edited);
     processor.removeListener(&host);
+}
+
+// Every factory sound names all 26 parameters, each inside its range, loads
+// every one of them (over values set at random beforehand) and makes a
+// second of sound that stays finite and is not silence. No two sounds are
+// alike, no two share a name, and every category has sounds.
+TEST(FactorySounds, EachLoadsAllItsValuesAndSoundsFinite)
+{
+    const auto& sounds = factorySounds::all();
+    EXPECT_GE(sounds.size(), 30u);
+    std::set<std::map<juce::String, float>> distinct;
+    std::set<juce::String> names;
+    std::map<juce::String, int> perCategory;
+    for (const auto& sound : sounds)
+    {
+        const auto xml = juce::parseXML(juce::String::fromUTF8(sound.document, sound.size));
+        ASSERT_NE(xml, nullptr) << sound.name;
+        std::map<juce::String, float> values;
+        for (const auto* param : xml->getChildWithTagNameIterator("PARAM"))
+            values[param->getStringAttribute("id")] =
+                static_cast<float>(param->getDoubleAttribute("value"));
+
+        Engine e;
+        randomise(e.processor, 61);
+        factorySounds::load(sound, e.processor, e.processor.parameters);
+        int named = 0;
+        for (auto* p : e.processor.getParameters())
+        {
+            const auto* parameter = dynamic_cast<juce::RangedAudioParameter*>(p);
+            const auto found = values.find(parameter->paramID);
+            if (found == values.end())
+            {
+                ADD_FAILURE() << sound.name << " lacks " << parameter->paramID;
+                continue;
+            }
+            ++named;
+            const auto& range = parameter->getNormalisableRange();
+            EXPECT_TRUE(found->second >= range.start && found->second <= range.end)
+                << sound.name << ": " << parameter->paramID << " = " << found->second;
+            EXPECT_NEAR(e.processor.parameters.getRawParameterValue(parameter->paramID)->load(),
+                        found->second, 1e-6f)
+                << sound.name << ": " << parameter->paramID;
+        }
+        EXPECT_EQ(named, 26) << sound.name;
+        EXPECT_EQ(values.size(), 26u) << sound.name;
+
+        e.prepare();
+        const auto out = e.run(noise(2, 48000, 62));
+        double energy = 0.0;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+            {
+                ASSERT_TRUE(std::isfinite(out.getSample(ch, i))) << sound.name;
+                energy += out.getSample(ch, i) * out.getSample(ch, i);
+            }
+        EXPECT_GT(energy, 1.0) << sound.name;
+
+        distinct.insert(values);
+        names.insert(sound.name.toLowerCase());
+        EXPECT_TRUE(factorySounds::categories().contains(sound.category)) << sound.name;
+        ++perCategory[sound.category];
+    }
+    EXPECT_EQ(distinct.size(), sounds.size());
+    EXPECT_EQ(names.size(), sounds.size());
+    for (const auto& category : factorySounds::categories())
+        EXPECT_GE(perCategory[category], 3) << category;
 }

@@ -5,6 +5,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "presets/FactorySounds.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -253,6 +255,41 @@ TEST_F(Renderer, VoicingsByNameOrNumberAreTheSame)
     }
 }
 
+// A factory sound by name, in any case, renders as its 26 values set one by
+// one; --list-presets names the factory sounds after the voicings.
+TEST_F(Renderer, FactorySoundsByName)
+{
+    const auto* sound = factorySounds::find("Tape Ping-Pong");
+    ASSERT_NE(sound, nullptr);
+    const auto xml = juce::parseXML(juce::String::fromUTF8(sound->document, sound->size));
+    ASSERT_NE(xml, nullptr);
+    std::vector<juce::String> ids;
+    std::vector<std::pair<const char*, float>> settings;
+    for (const auto* param : xml->getChildWithTagNameIterator("PARAM"))
+        ids.push_back(param->getStringAttribute("id"));
+    for (const auto* param : xml->getChildWithTagNameIterator("PARAM"))
+        settings.emplace_back(ids[settings.size()].toRawUTF8(),
+                              static_cast<float>(param->getDoubleAttribute("value")));
+    ASSERT_EQ(settings.size(), 26u);
+
+    writeWav(file("in.wav"), noise(2, 24000, 47), 48000.0);
+    const auto expected = renderDirectly(noise(2, 24000, 47), 48000.0, settings, 3, 0.5);
+    for (const char* name : {"Tape Ping-Pong", "tape ping-pong"})
+    {
+        const auto outcome =
+            runRenderer({file("in.wav").getFullPathName(), file("out.wav").getFullPathName(),
+                         "--preset", name, "--seed", "3", "--tail", "0.5", "--quiet"});
+        ASSERT_EQ(outcome.exitCode, 0) << name << ": " << outcome.output;
+        EXPECT_TRUE(sameSamples(readWav(file("out.wav")), expected, 2)) << name;
+    }
+
+    const auto listed = runRenderer({"--list-presets"});
+    EXPECT_EQ(listed.exitCode, 0);
+    EXPECT_TRUE(listed.output.contains("15  Ruins")) << listed.output;
+    EXPECT_TRUE(listed.output.contains("Echo:   Tape Ping-Pong")) << listed.output;
+    EXPECT_TRUE(listed.output.contains("Lo-fi:  Worn Cassette")) << listed.output;
+}
+
 TEST_F(Renderer, StartsFromASavedStateOrPresetFile)
 {
     DelayReverbProcessor saved;
@@ -325,7 +362,7 @@ TEST_F(Renderer, RefusesBadInputAndOptionsWritingNothing)
         {{in, out, "--set", "mix=lots"}, "is not a number"},
         {{in, out, "--at", "x:mix=1"}, "is not a number"},
         {{in, out, "--preset", "ocean"},
-         "unknown voicing 'ocean'; the voicings are 0-15: Angel Choir"},
+         "unknown voicing or factory sound 'ocean'; --list-presets lists them"},
         {{in, out, "--preset", "16"}, "unknown voicing"},
         {{in, out, "--bits", "8"}, "--bits must be 16, 24 or 32"},
         {{in, out, "--tail", "soon"}, "is not a number"},

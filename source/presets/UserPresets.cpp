@@ -132,11 +132,17 @@ juce::String UserPresets::load(const juce::File& file, juce::AudioProcessor& pro
     const auto xml = readPreset(file);
     if (xml == nullptr)
         return file.getFileName() + " is not a VantrelFx preset";
+    load(*xml, processor, parameters);
+    return {};
+}
 
+void UserPresets::load(const juce::XmlElement& preset, juce::AudioProcessor& processor,
+                       juce::AudioProcessorValueTreeState& parameters)
+{
     // Only the entries for this version's parameters, so that nothing foreign
     // reaches the state the host saves.
     juce::XmlElement state(parameters.state.getType().toString());
-    for (const auto* param : xml->getChildWithTagNameIterator("PARAM"))
+    for (const auto* param : preset.getChildWithTagNameIterator("PARAM"))
         if (parameters.getParameter(param->getStringAttribute("id")) != nullptr &&
             param->hasAttribute("value"))
             state.addChildElement(new juce::XmlElement(*param));
@@ -144,5 +150,4 @@ juce::String UserPresets::load(const juce::File& file, juce::AudioProcessor& pro
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary(state, block);
     processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
-    return {};
 }

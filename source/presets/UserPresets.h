@@ -41,6 +41,9 @@ public:
     // nothing. Entries for parameters this version does not have are skipped.
     static juce::String load(const juce::File& file, juce::AudioProcessor& processor,
                              juce::AudioProcessorValueTreeState& parameters);
+    // The same for a preset document already read.
+    static void load(const juce::XmlElement& preset, juce::AudioProcessor& processor,
+                     juce::AudioProcessorValueTreeState& parameters);
 
 private:
     juce::File folder;

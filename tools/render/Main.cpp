@@ -7,6 +7,7 @@
 #include "ParameterAccess.h"
 #include "PluginProcessor.h"
 #include "UntrustedXml.h"
+#include "presets/FactorySounds.h"
 #include "presets/UserPresets.h"
 
 #include <juce_events/juce_events.h>
@@ -31,6 +32,9 @@ void printPresets(const DelayReverbProcessor& processor)
     const auto& names = voicingNames(processor);
     for (int index = 0; index < names.size(); ++index)
         std::cout << juce::String(index).paddedLeft(' ', 2) << "  " << names[index] << "\n";
+    std::cout << "\nfactory sounds:\n";
+    for (const auto& sound : factorySounds::all())
+        std::cout << "  " << (sound.category + ":").paddedRight(' ', 8) << sound.name << "\n";
 }
 
 void printParameters(const DelayReverbProcessor& processor)
@@ -244,6 +248,8 @@ int run(const juce::StringArray& arguments)
         loadState(processor, *options.state);
     if (options.preset)
         setPlainValue(processor, "preset", static_cast<float>(*options.preset));
+    if (const auto* sound = factorySounds::find(options.factorySound))
+        factorySounds::load(*sound, processor, processor.parameters);
     for (const auto& setting : options.settings)
         setPlainValue(processor, setting.id, setting.value);
 

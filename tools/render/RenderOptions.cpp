@@ -1,4 +1,5 @@
 #include "RenderOptions.h"
+#include "presets/FactorySounds.h"
 
 #include "ParameterAccess.h"
 #include "PluginProcessor.h"
@@ -16,7 +17,8 @@ juce::String usage()
 Runs VantrelFx over an audio file (WAV or AIFF, mono or stereo) and writes the
 result at the input's rate and channel count, the effect's tail included.
 
-  --preset N|NAME        voicing by number 0-15 or by name ("glass ping")
+  --preset N|NAME        voicing by number 0-15 or by name ("glass ping"), or a
+                         factory sound by name ("tape ping-pong")
   --set ID=VALUE         a parameter in its own units, from the start (repeatable)
   --at SECONDS:ID=VALUE  a parameter change at that time, to the sample
                          (repeatable; a time past the longest output is refused)
@@ -32,7 +34,7 @@ result at the input's rate and channel count, the effect's tail included.
                          (default 32)
   --quiet                no progress bar
   --json                 a JSON summary on standard output
-  --list-presets         print the voicings and exit
+  --list-presets         print the voicings and the factory sounds and exit
   --list-parameters      print the parameters and exit
   --version              print the version and exit
   --help                 print this and exit
@@ -148,10 +150,11 @@ RenderOptions parseOptions(const juce::StringArray& arguments,
         {
             const auto name = value();
             options.preset = findVoicing(voicingNames(processor), name);
-            if (!options.preset)
-                throw UsageError("unknown voicing '" + name.toStdString() +
-                                 "'; the voicings are 0-15: " +
-                                 voicingNames(processor).joinIntoString(", ").toStdString());
+            if (const auto* sound = factorySounds::find(name); !options.preset && sound != nullptr)
+                options.factorySound = sound->name;
+            else if (!options.preset)
+                throw UsageError("unknown voicing or factory sound '" + name.toStdString() +
+                                 "'; --list-presets lists them");
         }
         else if (argument == "--set")
             options.settings.push_back(parseSetting(processor, value()));

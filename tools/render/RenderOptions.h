@@ -28,7 +28,8 @@ struct ParameterChange
 struct RenderOptions
 {
     juce::File input, output;
-    std::optional<int> preset;
+    std::optional<int> preset;               // a voicing
+    juce::String factorySound;               // or a factory sound, by name
     std::vector<ParameterChange> settings;   // from the start, in the order given
     std::vector<ParameterChange> automation; // by time; sample positions set once the rate is known
     std::optional<juce::File> state;
