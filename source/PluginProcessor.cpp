@@ -1,6 +1,8 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
 
+#include <cmath>
+
 DelayReverbProcessor::DelayReverbProcessor()
     : AudioProcessor(BusesProperties()
                          .withInput("Input", juce::AudioChannelSet::stereo(), true)
@@ -14,7 +16,54 @@ DelayReverbProcessor::~DelayReverbProcessor() = default;
 
 void DelayReverbProcessor::setRandomSeed(juce::int64 seed)
 {
-    random.setSeed(seed);
+    effectEngine.setRandomSeed(seed);
+}
+
+void DelayReverbProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    effectEngine.prepare(sampleRate, maximumExpectedSamplesPerBlock, readParameters());
+}
+
+void DelayReverbProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    effectEngine.process(buffer, readParameters(), readHostReport());
+}
+
+// A host that sends a NaN or infinite value gets the parameter's default for the block.
+float DelayReverbProcessor::load(const RawParameter& raw) const
+{
+    const float value = raw.value->load();
+    if (std::isfinite(value))
+        return value;
+    const auto* parameter = parameters.getParameter(raw.id);
+    return parameter->convertFrom0to1(parameter->getDefaultValue());
+}
+
+engine::ParameterValues DelayReverbProcessor::readParameters() const
+{
+    return {load(presetParam),        load(intensityParam),   load(glitchParam),
+            load(mixParam),           load(feedbackAmtParam), load(echoAmtParam),
+            load(pitchAmtParam),      load(reverbAmtParam),   load(cloudAmtParam),
+            load(driftAmtParam),      load(grainSizeParam),   load(widthParam),
+            load(revAmtParam),        load(stutterAmtParam),  load(gateAmtParam),
+            load(crushAmtParam),      load(stutterLenParam),  load(rhythmDepthParam),
+            load(rhythmPatternParam), load(freezeParam),      load(spreadParam),
+            load(bounceParam),        load(autoPanParam),     load(stereoParam),
+            load(tempoSyncParam),     load(divisionParam)};
+}
+
+engine::HostReport DelayReverbProcessor::readHostReport() const
+{
+    engine::HostReport report;
+    if (auto* host = getPlayHead())
+        if (const auto position = host->getPosition())
+        {
+            if (const auto bpm = position->getBpm())
+                report.bpm = *bpm;
+            if (const auto ppq = position->getPpqPosition())
+                report.ppq = *ppq;
+        }
+    return report;
 }
 
 const juce::String DelayReverbProcessor::getName() const

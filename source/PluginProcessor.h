@@ -2,15 +2,7 @@
 
 #include "ParameterIds.h"
 #include "PresetInfo.h"
-#include "engine/ControlMapping.h"
-#include "engine/Crusher.h"
-#include "engine/DriftingReverb.h"
-#include "engine/EchoVoice.h"
-#include "engine/GlitchStep.h"
-#include "engine/GrainCloud.h"
-#include "engine/InputHistory.h"
-#include "engine/OutputStage.h"
-#include "engine/RhythmGate.h"
+#include "engine/Engine.h"
 #include "presets/ABCompare.h"
 #include "presets/UndoHistory.h"
 
@@ -46,19 +38,17 @@ public:
 
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
-    // The rates the engine runs at. Below 1 kHz the reverb's shortest lines
-    // would vanish; above 1 MHz four seconds of history grow absurd. At any
-    // other rate the engine stays unprepared and the audio passes untouched.
+    // The rates the engine runs at; at any other the audio passes untouched.
     static bool runsAtSampleRate(double sampleRate)
     {
-        return sampleRate >= 1000.0 && sampleRate <= 1.0e6;
+        return engine::Engine::runsAtSampleRate(sampleRate);
     }
 
     // Seeds the random draws of the stutter, gate and grains, for renders that
     // must come out the same every time. A plug-in in a host never calls it.
     void setRandomSeed(juce::int64 seed);
 
-    static const PresetInfo presets[16];
+    static constexpr const PresetInfo (&presets)[16] = engine::voicings;
 
     juce::AudioProcessorValueTreeState parameters;
 
@@ -86,14 +76,10 @@ private:
     // State (State.cpp)
     void settleNormalisedValues();
 
-    // Block frame (engine/BlockFrame.cpp)
+    // The adapter to the engine (PluginProcessor.cpp)
     float load(const RawParameter& raw) const;
     engine::ParameterValues readParameters() const;
-    engine::HostPosition readHostPosition() const;
-    void runSampleLoop(juce::AudioBuffer<float>& buffer, const engine::BlockControls& controls);
-    template <bool ramping>
-    [[gnu::flatten]] void runSampleLoop(juce::AudioBuffer<float>& buffer,
-                                        const engine::BlockControls& controls);
+    engine::HostReport readHostReport() const;
 
     RawParameter presetParam{parameters, ids::preset};
     RawParameter intensityParam{parameters, ids::intensity};
@@ -122,20 +108,7 @@ private:
     RawParameter tempoSyncParam{parameters, ids::tempoSync};
     RawParameter divisionParam{parameters, ids::division};
 
-    // Engine state
-    double currentSampleRate = 44100.0;
-    double beatPosition = 0.0; // the engine's own beat, where the host gives none
-    juce::Random random;       // the stutter's, the gate's and the grains' draws
-
-    // The stages, in the order of the signal.
-    engine::InputHistory history;
-    engine::GlitchStep glitch;
-    engine::GrainCloud cloud;
-    engine::EchoVoice echo;
-    engine::DriftingReverb reverb;
-    engine::Crusher crusher;
-    engine::RhythmGate rhythm;
-    engine::OutputStage output;
+    engine::Engine effectEngine;
 
     // Tests reach engine state through this one door.
     friend struct EngineProbe;

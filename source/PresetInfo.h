@@ -19,3 +19,9 @@ struct PresetInfo
     float cloudDensity;
     int32_t grainIntervals[4];
 };
+
+namespace engine
+{
+// The sixteen voicings, in the order of the "Preset" parameter.
+extern const PresetInfo voicings[16];
+} // namespace engine

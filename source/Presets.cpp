@@ -1,7 +1,7 @@
-#include "PluginProcessor.h"
+#include "PresetInfo.h"
 
 // clang-format off
-const PresetInfo DelayReverbProcessor::presets[16] = {
+const PresetInfo engine::voicings[16] = {
     // name            dark   delayMs fb     echo   bounce pitch  toneHz roomSz damp   revLvl cloud  grainIntervals
     {"Angel Choir",    false, 420.0f, 0.75f, 0.6f,  false, 12.0f, 3500.0f, 0.9f,  0.1f,  0.7f,  0.5f, {12, 19, 24, 31}},
     {"Glass Ping",     false, 240.0f, 0.6f,  0.8f,  true,  0.0f,  5000.0f, 0.5f,  0.2f,  0.3f,  0.0f, {0, 0, 0, 0}},

@@ -5,7 +5,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The tests' one door into the processor's private stages and state.
+// The tests' one door into the processor's engine: its stages and state.
 struct EngineProbe
 {
     DelayReverbProcessor& p;
@@ -14,15 +14,15 @@ struct EngineProbe
     {
         p.parameters.getRawParameterValue(id)->store(value);
     }
-    void seed(juce::int64 seed) { p.random.setSeed(seed); }
+    void seed(juce::int64 seed) { p.effectEngine.setRandomSeed(seed); }
 
-    double beatPosition() const { return p.beatPosition; }
+    double beatPosition() const { return p.effectEngine.beatPosition; }
     engine::ParameterValues parameterValues() const { return p.readParameters(); }
-    const engine::InputHistory& history() const { return p.history; }
-    engine::GlitchStep& glitch() { return p.glitch; }
-    engine::GrainCloud& cloud() { return p.cloud; }
-    const engine::EchoVoice& echo() const { return p.echo; }
-    const engine::DriftingReverb& reverb() const { return p.reverb; }
-    const engine::RhythmGate& rhythm() const { return p.rhythm; }
-    const engine::OutputStage& output() const { return p.output; }
+    const engine::InputHistory& history() const { return p.effectEngine.history; }
+    engine::GlitchStep& glitch() { return p.effectEngine.glitch; }
+    engine::GrainCloud& cloud() { return p.effectEngine.cloud; }
+    const engine::EchoVoice& echo() const { return p.effectEngine.echo; }
+    const engine::DriftingReverb& reverb() const { return p.effectEngine.reverb; }
+    const engine::RhythmGate& rhythm() const { return p.effectEngine.rhythm; }
+    const engine::OutputStage& output() const { return p.effectEngine.output; }
 };

@@ -1,5 +1,4 @@
 #include "engine/ControlMapping.h"
-#include "PluginProcessor.h"
 
 #include <cmath>
 
@@ -10,7 +9,7 @@ namespace
 // Note lengths in beats that "Division" selects: 1/16, 1/8., 1/8, 1/4, 1/2, 1 bar.
 constexpr float divisionBeats[6] = {0.25f, 0.75f, 0.5f, 1.0f, 2.0f, 4.0f};
 constexpr int32_t numDivisions = static_cast<int32_t>(std::size(divisionBeats));
-constexpr int32_t numPresets = static_cast<int32_t>(std::size(DelayReverbProcessor::presets));
+constexpr int32_t numPresets = static_cast<int32_t>(std::size(voicings));
 
 // The echo's feedback never passes this, except frozen, where it holds at
 // frozenFeedback.
@@ -36,7 +35,7 @@ BlockControls mapControls(const ParameterValues& v, const HostPosition& host, do
     const float sr = c.sampleRate;
 
     c.presetIndex = roundedIndex(v.preset, 0, numPresets - 1);
-    const PresetInfo& row = DelayReverbProcessor::presets[c.presetIndex];
+    const PresetInfo& row = voicings[c.presetIndex];
     c.row = &row;
 
     const float intensity = clamp01(v.intensity);

@@ -1,12 +1,12 @@
-#include "PluginProcessor.h"
+#include "engine/Engine.h"
 #include "engine/EngineMath.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-using namespace engine;
-
+namespace engine
+{
 namespace
 {
 // No music is this fast: a faster host tempo is heard as this one, which keeps
@@ -38,30 +38,29 @@ void boundInput(juce::AudioBuffer<float>& buffer, int numChannels)
 }
 } // namespace
 
-// A host that sends a NaN or infinite value gets the parameter's default for the block.
-float DelayReverbProcessor::load(const RawParameter& raw) const
+void Engine::prepare(double sampleRate, int maximumBlockSize, const ParameterValues& values)
 {
-    const float value = raw.value->load();
-    if (std::isfinite(value))
-        return value;
-    const auto* parameter = parameters.getParameter(raw.id);
-    return parameter->convertFrom0to1(parameter->getDefaultValue());
+    if (!runsAtSampleRate(sampleRate))
+    {
+        echo.delayLength = history.cloudLength = 0;
+        return;
+    }
+
+    currentSampleRate = sampleRate;
+    beatPosition = 0.0;
+
+    history.prepare(static_cast<int32_t>(std::lrint(historySeconds * sampleRate)));
+    glitch.prepare();
+    cloud.prepare();
+    echo.prepare(sampleRate);
+    reverb.prepare(sampleRate);
+    crusher.prepare();
+    rhythm.prepare();
+    output.prepare(sampleRate, maximumBlockSize, values.mix, values.width);
 }
 
-engine::ParameterValues DelayReverbProcessor::readParameters() const
-{
-    return {load(presetParam),        load(intensityParam),   load(glitchParam),
-            load(mixParam),           load(feedbackAmtParam), load(echoAmtParam),
-            load(pitchAmtParam),      load(reverbAmtParam),   load(cloudAmtParam),
-            load(driftAmtParam),      load(grainSizeParam),   load(widthParam),
-            load(revAmtParam),        load(stutterAmtParam),  load(gateAmtParam),
-            load(crushAmtParam),      load(stutterLenParam),  load(rhythmDepthParam),
-            load(rhythmPatternParam), load(freezeParam),      load(spreadParam),
-            load(bounceParam),        load(autoPanParam),     load(stereoParam),
-            load(tempoSyncParam),     load(divisionParam)};
-}
-
-void DelayReverbProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void Engine::process(juce::AudioBuffer<float>& buffer, const ParameterValues& values,
+                     const HostReport& host)
 {
     juce::ScopedNoDenormals noDenormals;
 
@@ -75,8 +74,8 @@ void DelayReverbProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
     boundInput(buffer, std::min(numChannels, 2));
     output.keepDry(buffer);
 
-    const auto c = mapControls(readParameters(), readHostPosition(), currentSampleRate,
-                               echo.delayLength, numChannels);
+    const auto c =
+        mapControls(values, resolve(host), currentSampleRate, echo.delayLength, numChannels);
     beatPosition = c.rhythm.ppq + numSamples * c.rhythm.beatsPerSample;
     echo.setVoicing(c.presetIndex, *c.row);
     echo.setTargets(c.echo);
@@ -92,28 +91,20 @@ void DelayReverbProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
 
 // Follows the host's tempo and beat; without them the beat runs on by itself
 // at 120 BPM. A tempo or beat that is not a finite number counts as none.
-engine::HostPosition DelayReverbProcessor::readHostPosition() const
+HostPosition Engine::resolve(const HostReport& host) const
 {
     HostPosition position{120.0, beatPosition};
-
-    if (auto* host = getPlayHead())
-    {
-        if (const auto info = host->getPosition())
-            if (const auto hostBpm = info->getBpm();
-                hostBpm && *hostBpm > 1.0 && std::isfinite(*hostBpm))
-                position.bpm = std::min(*hostBpm, fastestTempo);
-
-        if (const auto info = host->getPosition())
-            if (const auto hostPpq = info->getPpqPosition(); hostPpq && std::isfinite(*hostPpq))
-                position.ppq = *hostPpq;
-    }
+    if (host.bpm && *host.bpm > 1.0 && std::isfinite(*host.bpm))
+        position.bpm = std::min(*host.bpm, fastestTempo);
+    if (host.ppq && std::isfinite(*host.ppq))
+        position.ppq = *host.ppq;
 
     if (!(std::abs(position.ppq) < farthestBeat))
         position.ppq = std::fmod(position.ppq, 4.0);
     return position;
 }
 
-void DelayReverbProcessor::runSampleLoop(juce::AudioBuffer<float>& buffer, const BlockControls& c)
+void Engine::runSampleLoop(juce::AudioBuffer<float>& buffer, const BlockControls& c)
 {
     if (echo.ramping())
         runSampleLoop<true>(buffer, c);
@@ -125,7 +116,7 @@ void DelayReverbProcessor::runSampleLoop(juce::AudioBuffer<float>& buffer, const
 // input, the glitch step stutters it, the cloud sums its grains, and the echo
 // voice forms the wet sample and its lines' feedback.
 template <bool ramping>
-void DelayReverbProcessor::runSampleLoop(juce::AudioBuffer<float>& buffer, const BlockControls& c)
+void Engine::runSampleLoop(juce::AudioBuffer<float>& buffer, const BlockControls& c)
 {
     const bool stereo = c.numChannels >= 2;
     float* left = buffer.getWritePointer(0);
@@ -183,3 +174,4 @@ void DelayReverbProcessor::runSampleLoop(juce::AudioBuffer<float>& buffer, const
         echo.writeFeedback(pending, stereo);
     random.setSeed(draws.seed);
 }
+} // namespace engine
