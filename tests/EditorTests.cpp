@@ -411,7 +411,8 @@ TEST(Editor, ContextMenuOffersPresetsComparisonAndZoom)
     DelayReverbEditor editor(processor);
     const auto items = menuItems(editor.createContextMenu());
     for (const char* item :
-         {"Save preset...", "User presets", "(none saved yet)", "Compare A/B (A is live)",
+         {"Undo", "Redo", "Save preset...", "Factory sounds", "Echo", "Tape Ping-Pong", "Lo-fi",
+          "Worn Cassette", "User presets", "(none saved yet)", "Compare A/B (A is live)",
           "Copy A to B", "Copy B to A", "Zoom", "75 %", "100 % [x]", "200 %"})
         EXPECT_TRUE(items.contains(item)) << item << " in " << items.joinIntoString(", ");
 

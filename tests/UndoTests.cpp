@@ -90,6 +90,10 @@ TEST(Undo, EachEditIsOneStepUndoneAndRedoneExactly)
         {"copy onto the live slot", "Copy B to A",
          [](Session& s)
          { s.editor.handleContextMenu(menuItemId(s.editor.createContextMenu(), "Copy B to A")); }},
+        {"factory sound loaded", "Load \"Tape Ping-Pong\"",
+         [](Session& s) {
+             s.editor.handleContextMenu(menuItemId(s.editor.createContextMenu(), "Tape Ping-Pong"));
+         }},
         {"user preset loaded", "Load \"Night Drive\"",
          [](Session& s)
          { s.editor.handleContextMenu(menuItemId(s.editor.createContextMenu(), "Night Drive")); }},
