@@ -60,20 +60,21 @@ struct Window
         editor.removeFromDesktop();
     }
 
+    // A mouse event at a point of the editor, as the window system sends it.
+    void mouse(juce::Point<int> at, juce::ModifierKeys buttons, juce::int64 time)
+    {
+        using Source = juce::MouseInputSource;
+        peer->handleMouseEvent(Source::InputSourceType::mouse, at.toFloat(), buttons,
+                               Source::defaultPressure, Source::defaultOrientation, time);
+    }
+
     // A press and release of the right button at a point of the editor.
     void rightClick(juce::Point<int> at)
     {
-        using Source = juce::MouseInputSource;
-        const auto position = at.toFloat();
         const auto now = juce::Time::currentTimeMillis();
-        const auto send = [&](juce::ModifierKeys buttons, juce::int64 time)
-        {
-            peer->handleMouseEvent(Source::InputSourceType::mouse, position, buttons,
-                                   Source::defaultPressure, Source::defaultOrientation, time);
-        };
-        send({}, now);
-        send(juce::ModifierKeys::rightButtonModifier, now + 1);
-        send({}, now + 2);
+        mouse(at, {}, now);
+        mouse(at, juce::ModifierKeys::rightButtonModifier, now + 1);
+        mouse(at, {}, now + 2);
     }
 
     void type(const juce::String& text)
@@ -286,27 +287,21 @@ TEST(EditorWindow, ZoomIsLimitedToWhatFitsTheDisplay)
 TEST(EditorWindow, CtrlZUndoesAKnobDrag)
 {
     if (!haveDisplay())
-        GTEST_SKIP() << "no display";
+        GTEST_SKIP() << "needs a display";
     ScratchHome home;
     Window window;
     auto& knob = *findCell(window.probe, "FEEDBACK")->getSlider();
     auto* value = window.processor.parameters.getRawParameterValue("feedbackAmt");
     const float before = value->load();
 
-    using Source = juce::MouseInputSource;
-    const auto drag = [&](juce::Point<int> at, juce::ModifierKeys buttons, juce::int64 time)
-    {
-        window.peer->handleMouseEvent(Source::InputSourceType::mouse, at.toFloat(), buttons,
-                                      Source::defaultPressure, Source::defaultOrientation, time);
-    };
     const auto centre = window.centreOf(knob);
     const auto now = juce::Time::currentTimeMillis();
-    drag(centre, {}, now);
-    drag(centre, juce::ModifierKeys::leftButtonModifier, now + 1);
+    const auto left = juce::ModifierKeys::leftButtonModifier;
+    window.mouse(centre, {}, now);
+    window.mouse(centre, left, now + 1);
     for (int step = 1; step <= 10; ++step)
-        drag(centre.translated(0, 4 * step), juce::ModifierKeys::leftButtonModifier,
-             now + 1 + step);
-    drag(centre.translated(0, 40), {}, now + 20);
+        window.mouse(centre.translated(0, 4 * step), left, now + 1 + step);
+    window.mouse(centre.translated(0, 40), {}, now + 20);
     deliverPendingMessages();
     const float dragged = value->load();
     ASSERT_LT(dragged, before - 0.05f);
