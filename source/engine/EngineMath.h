@@ -82,11 +82,14 @@ struct InlineRandom
     }
 };
 
-// Test-only: the plug-in never sets it. Its test is loop-invariant, so in the
-// sample loops it costs one predictable branch. Tests set it to evaluate the windows,
-// the saturation and the auto-pan's sines with the C library, to measure how
-// far the fast forms below move the output.
-inline bool useLibraryMath = false;
+// The C library's sines and tanh in place of the fast forms below: only in
+// the tests' separate build of the engine, which measures how far the fast
+// forms move the output. The shipped engine is built without it.
+#ifdef VANTRELFX_LIBRARY_MATH
+inline constexpr bool libraryMath = true;
+#else
+inline constexpr bool libraryMath = false;
+#endif
 
 // sin²(πx), the crossfade and grain window, for x in 0..1: a phase that
 // wraps below 1. There sin(πx) = cos(π(x − ½)) is a short polynomial in
@@ -97,7 +100,7 @@ inline bool useLibraryMath = false;
 // error over the range, and how far it moves the output.
 inline float sinSquaredPiOfPhase(float x)
 {
-    if (useLibraryMath)
+    if constexpr (libraryMath)
     {
         const float s = std::sin(pi * x);
         return s * s;
@@ -170,7 +173,9 @@ inline float fastTanh(float x)
 
 inline float saturate(float x)
 {
-    return useLibraryMath ? std::tanh(x) : fastTanh(x);
+    if constexpr (libraryMath)
+        return std::tanh(x);
+    return fastTanh(x);
 }
 
 // Linear read of a circular line. Float rounding can put a position a hair

@@ -32,9 +32,9 @@ inline std::pair<float, float> centreGains()
 
 // Equal-power gains of the auto-pan at its LFO's phase, centred at unity.
 // At pan 0 both forms give exactly the centre gains.
-template <bool libraryMath> inline std::pair<float, float> panGains(float pan, float phase)
+inline std::pair<float, float> panGains(float pan, float phase)
 {
-    if (libraryMath)
+    if constexpr (libraryMath)
     {
         const float angle = (pan * std::sin(phase) + 1.0f) * quarterPi;
         return {std::cos(angle) * sqrtTwo, std::sin(angle) * sqrtTwo};
@@ -58,7 +58,6 @@ struct OutputStretch
 
 // Blend, width and pan over a stretch: no sample depends on another here, so
 // the loop vectorises.
-template <bool libraryMath>
 void mixStretch(const OutputStretch& s, int count, const float* dryL, const float* dryR,
                 float* wetL, float* wetR)
 {
@@ -66,7 +65,7 @@ void mixStretch(const OutputStretch& s, int count, const float* dryL, const floa
     {
         const float left = blend(dryL[i], wetL[i], s.mix[i], s.gate[i]);
         const float right = blend(dryR[i], wetR[i], s.mix[i], s.gate[i]);
-        const auto [gainL, gainR] = panGains<libraryMath>(s.pan[i], s.panPhase[i]);
+        const auto [gainL, gainR] = panGains(s.pan[i], s.panPhase[i]);
         std::tie(wetL[i], wetR[i]) = widen(left, right, s.width[i], gainL, gainR);
     }
 }
@@ -183,15 +182,9 @@ void OutputStage::process(juce::AudioBuffer<float>& buffer, int numChannels, con
             for (int i = start; i < start + count; ++i)
                 wetL[i] = blend(dryL[i], wetL[i], stretch.mix[i - start], stretch.gate[i - start]);
         }
-        else if (useLibraryMath)
-        {
-            mixStretch<true>(stretch, count, dryL + start, dryR + start, wetL + start,
-                             wetR + start);
-        }
         else
         {
-            mixStretch<false>(stretch, count, dryL + start, dryR + start, wetL + start,
-                              wetR + start);
+            mixStretch(stretch, count, dryL + start, dryR + start, wetL + start, wetR + start);
         }
     }
 

@@ -1,0 +1,49 @@
+// VantrelFxLibraryMathRender OUT VALUE x 26
+// The engine built with the C library's sines and tanh in place of the fast
+// forms, as a program apart so that the shipped engine carries no switch for
+// it. Renders two seconds of the tests' noise and four of silence at 48 kHz in
+// blocks of 512, with the 26 parameter values given (in the order of
+// engine::ParameterValues) and the tests' seed, and writes the output as raw
+// floats, the left channel then the right. FastMathTests compares it with the
+// shipped engine's output.
+#include "TestSignals.h"
+#include "engine/Engine.h"
+
+#include <iostream>
+
+int main(int argc, char* argv[])
+{
+    constexpr int numValues = 26;
+    if (argc != 2 + numValues)
+    {
+        std::cerr << "usage: VantrelFxLibraryMathRender OUT VALUE x 26" << std::endl;
+        return 2;
+    }
+    float v[numValues];
+    for (int i = 0; i < numValues; ++i)
+        v[i] = juce::String(argv[2 + i]).getFloatValue();
+    const engine::ParameterValues values{
+        v[0],  v[1],  v[2],  v[3],  v[4],  v[5],  v[6],  v[7],  v[8],  v[9],  v[10], v[11], v[12],
+        v[13], v[14], v[15], v[16], v[17], v[18], v[19], v[20], v[21], v[22], v[23], v[24], v[25]};
+
+    auto audio = noise(2, 48000 * 2, 12, 0.8f);
+    audio.setSize(2, 48000 * 6, true, true);
+
+    engine::Engine effect;
+    effect.setRandomSeed(1234);
+    effect.prepare(48000.0, 512, values);
+    for (int start = 0; start < audio.getNumSamples(); start += 512)
+    {
+        juce::AudioBuffer<float> block(audio.getArrayOfWritePointers(), 2, start,
+                                       std::min(512, audio.getNumSamples() - start));
+        effect.process(block, values, {});
+    }
+
+    juce::FileOutputStream out{juce::File(juce::String(argv[1]))};
+    if (!out.openedOk() || !out.setPosition(0) || !out.truncate().wasOk())
+        return 1;
+    for (int channel = 0; channel < 2; ++channel)
+        out.write(audio.getReadPointer(channel),
+                  sizeof(float) * static_cast<size_t>(audio.getNumSamples()));
+    return out.getStatus().wasOk() ? 0 : 1;
+}

@@ -1,0 +1,90 @@
+#include "TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace
+{
+// Runs a scenario through the shipped engine, and again through the engine
+// built with the C library's window, saturation and sine (a program of its
+// own, given the same 26 values); returns the largest difference between the
+// two outputs.
+float largestDifferenceFromLibraryMath(const std::vector<std::pair<const char*, float>>& settings)
+{
+    auto input = noise(2, 48000 * 2, 12, 0.8f); // two seconds of noise, four of silence
+    input.setSize(2, 48000 * 6, true, true);
+
+    Engine e(48000.0);
+    for (const auto& [id, value] : settings)
+        e.set(id, value);
+    e.prepare();
+    const auto fast = e.run(input);
+
+    const juce::TemporaryFile rendered;
+    const auto v = e.probe.parameterValues();
+    juce::StringArray command{VANTRELFX_LIBRARY_MATH_RENDER, rendered.getFile().getFullPathName()};
+    for (const float value :
+         {v.preset,        v.intensity,  v.glitch,   v.mix,      v.feedbackAmt, v.echoAmt,
+          v.pitchAmt,      v.reverbAmt,  v.cloudAmt, v.driftAmt, v.grainSize,   v.width,
+          v.revAmt,        v.stutterAmt, v.gateAmt,  v.crushAmt, v.stutterLen,  v.rhythmDepth,
+          v.rhythmPattern, v.freeze,     v.spread,   v.bounce,   v.autoPan,     v.stereo,
+          v.tempoSync,     v.division})
+        command.add(juce::String(value, 9));
+    juce::ChildProcess program;
+    EXPECT_TRUE(program.start(command, 0));
+    program.waitForProcessToFinish(60000);
+    EXPECT_EQ(program.getExitCode(), 0u);
+
+    juce::MemoryBlock library;
+    rendered.getFile().loadFileAsData(library);
+    const auto samples = static_cast<size_t>(input.getNumSamples());
+    if (library.getSize() != 2 * samples * sizeof(float))
+    {
+        ADD_FAILURE() << "the library-math render holds " << library.getSize() << " bytes";
+        return std::numeric_limits<float>::infinity();
+    }
+    const auto* other = static_cast<const float*>(library.getData());
+
+    float largest = 0.0f;
+    for (int ch = 0; ch < 2; ++ch)
+        for (size_t i = 0; i < samples; ++i)
+            largest = std::max(largest, std::abs(fast.getSample(ch, static_cast<int>(i)) -
+                                                 other[static_cast<size_t>(ch) * samples + i]));
+    return largest;
+}
+} // namespace
+
+// The fast window, saturation and sines move the whole output by no more than
+// a hair, measured against the engine built with the C library's.
+TEST(FastMath, OutputStaysCloseToLibraryMath)
+{
+    struct Scenario
+    {
+        const char* name;
+        std::vector<std::pair<const char*, float>> settings;
+        float bound;
+    };
+    // The crusher is off: its quantiser turns any difference at a rounding
+    // edge into a whole step. At full intensity a bright shelf drives the
+    // loop into the saturation on every pass, and each pass recirculates the
+    // last float rounding differences, so that case gets twice the margin.
+    const Scenario scenarios[] = {
+        {"defaults without glitch", {{"glitch", 0}}, 1e-5f},
+        {"dark pitched voicing",
+         {{"preset", 11}, {"intensity", 1}, {"glitch", 0}, {"revAmt", 0.5f}},
+         1e-5f},
+        {"auto-pan under the rhythm gate",
+         {{"glitch", 0}, {"autoPan", 1}, {"rhythmDepth", 1}, {"width", 1.5f}},
+         1e-5f},
+        {"bright pitched loop at full",
+         {{"preset", 13}, {"intensity", 1}, {"glitch", 0}, {"revAmt", 1}, {"spread", 1}},
+         2e-5f},
+    };
+    for (const auto& s : scenarios)
+    {
+        const float difference = largestDifferenceFromLibraryMath(s.settings);
+        std::cout << "  " << s.name << ": largest difference " << difference << std::endl;
+        EXPECT_LT(difference, s.bound) << s.name;
+    }
+}
