@@ -1,7 +1,7 @@
 #pragma once
 
-// The parameters' IDs, as hosts and saved states know them, and the tag of
-// the saved parameter tree.
+// The parameters' IDs, as hosts and saved states know them, the tag of the
+// saved parameter tree, and the table of the parameters in host order.
 namespace ids
 {
 inline constexpr const char* preset = "preset";
@@ -32,4 +32,53 @@ inline constexpr const char* division = "division";
 inline constexpr const char* freeze = "freeze";
 
 inline constexpr const char* stateTag = "PARAMETERS";
+
+// How a parameter moves: a choice among names, an amount in steps of 0.001, a
+// whole number, or on and off. Every range starts at 0.
+enum class Kind
+{
+    choice,
+    amount,
+    whole,
+    toggle
+};
+
+struct Parameter
+{
+    const char* id;
+    const char* name;
+    Kind kind;
+    float maximum;
+    float defaultValue;
+};
+
+// The 26 parameters in the order hosts see them.
+inline constexpr Parameter table[] = {
+    {preset, "Preset", Kind::choice, 15.0f, 0.0f},
+    {intensity, "Intensity", Kind::amount, 1.0f, 0.75f},
+    {glitch, "Glitch", Kind::amount, 1.0f, 0.3f},
+    {mix, "Mix", Kind::amount, 1.0f, 1.0f},
+    {stereo, "Stereo", Kind::amount, 1.0f, 1.0f},
+    {feedbackAmt, "Feedback", Kind::amount, 1.0f, 1.0f},
+    {echoAmt, "Echo", Kind::amount, 1.0f, 1.0f},
+    {pitchAmt, "Pitch", Kind::amount, 1.0f, 1.0f},
+    {reverbAmt, "Reverb", Kind::amount, 1.0f, 1.0f},
+    {cloudAmt, "Cloud", Kind::amount, 1.0f, 1.0f},
+    {driftAmt, "Drift", Kind::amount, 1.0f, 0.5f},
+    {grainSize, "Grain Size", Kind::amount, 1.0f, 0.5f},
+    {revAmt, "Reverse", Kind::amount, 1.0f, 0.0f},
+    {width, "Width", Kind::amount, 2.0f, 1.0f},
+    {stutterAmt, "Stutter", Kind::amount, 1.0f, 1.0f},
+    {gateAmt, "Gate", Kind::amount, 1.0f, 1.0f},
+    {crushAmt, "Crush", Kind::amount, 1.0f, 1.0f},
+    {stutterLen, "Stutter Length", Kind::amount, 1.0f, 0.5f},
+    {rhythmDepth, "Rhythm", Kind::amount, 1.0f, 0.0f},
+    {rhythmPattern, "Rhythm Pattern", Kind::whole, 3.0f, 0.0f},
+    {spread, "Spread", Kind::amount, 1.0f, 0.0f},
+    {bounce, "Bounce", Kind::amount, 1.0f, 1.0f},
+    {autoPan, "Auto-Pan", Kind::amount, 1.0f, 0.0f},
+    {tempoSync, "Tempo Sync", Kind::whole, 1.0f, 0.0f},
+    {division, "Division", Kind::whole, 5.0f, 2.0f},
+    {freeze, "Freeze", Kind::toggle, 1.0f, 0.0f},
+};
 } // namespace ids
