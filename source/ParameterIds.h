@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <iterator>
+#include <string_view>
+
 // The parameters' IDs, as hosts and saved states know them, the tag of the
 // saved parameter tree, and the table of the parameters in host order.
 namespace ids
@@ -52,6 +56,13 @@ struct Parameter
     float defaultValue;
 };
 
+// The voicings as the "Preset" parameter names them.
+inline constexpr const char* presetChoices[] = {
+    "Angel Choir (Bright)", "Glass Ping (Bright)",  "Starfall (Bright)",     "Prism Flood (Bright)",
+    "Velvet Cave (Dark)",   "Basement Fog (Dark)",  "Midnight Tape (Dark)",  "Undertow (Dark)",
+    "Coral Reef (Bright)",  "Sunken Bell (Dark)",   "Bubble Drift (Bright)", "Abyss Drone (Dark)",
+    "Neon Rain (Bright)",   "Solar Flare (Bright)", "Dust Radio (Dark)",     "Ruins (Dark)"};
+
 // The 26 parameters in the order hosts see them.
 inline constexpr Parameter table[] = {
     {preset, "Preset", Kind::choice, 15.0f, 0.0f},
@@ -81,4 +92,13 @@ inline constexpr Parameter table[] = {
     {division, "Division", Kind::whole, 5.0f, 2.0f},
     {freeze, "Freeze", Kind::toggle, 1.0f, 0.0f},
 };
+
+// A parameter's place in the table; the table's size for an unknown ID.
+constexpr size_t indexOf(std::string_view id)
+{
+    for (size_t i = 0; i < std::size(table); ++i)
+        if (id == table[i].id)
+            return i;
+    return std::size(table);
+}
 } // namespace ids

@@ -3,14 +3,9 @@
 
 juce::AudioProcessorValueTreeState::ParameterLayout DelayReverbProcessor::createParameterLayout()
 {
-    // The voicings as the "Preset" parameter names them.
-    const juce::StringArray presetChoices{
-        "Angel Choir (Bright)", "Glass Ping (Bright)",   "Starfall (Bright)",
-        "Prism Flood (Bright)", "Velvet Cave (Dark)",    "Basement Fog (Dark)",
-        "Midnight Tape (Dark)", "Undertow (Dark)",       "Coral Reef (Bright)",
-        "Sunken Bell (Dark)",   "Bubble Drift (Bright)", "Abyss Drone (Dark)",
-        "Neon Rain (Bright)",   "Solar Flare (Bright)",  "Dust Radio (Dark)",
-        "Ruins (Dark)"};
+    juce::StringArray presetChoices;
+    for (const auto* choice : ids::presetChoices)
+        presetChoices.add(choice);
 
     using Float = juce::AudioParameterFloat;
     juce::AudioProcessorValueTreeState::ParameterLayout layout;

@@ -1,0 +1,17 @@
+// What DPF needs to know of the plug-in at build time.
+#pragma once
+
+#define DISTRHO_PLUGIN_BRAND "QORVA"
+#define DISTRHO_PLUGIN_NAME "VantrelFx"
+#define DISTRHO_PLUGIN_URI "urn:qorva:vantrelfx:dpf"
+#define DISTRHO_PLUGIN_CLAP_ID "com.qorva.vantrelfx"
+#define DISTRHO_PLUGIN_CLAP_FEATURES "audio-effect", "delay", "reverb", "stereo"
+#define DISTRHO_PLUGIN_LV2_CATEGORY "lv2:DelayPlugin"
+
+#define DISTRHO_PLUGIN_HAS_UI 0
+#define DISTRHO_PLUGIN_IS_RT_SAFE 1
+#define DISTRHO_PLUGIN_NUM_INPUTS 2
+#define DISTRHO_PLUGIN_NUM_OUTPUTS 2
+#define DISTRHO_PLUGIN_WANT_TIMEPOS 1
+#define DISTRHO_PLUGIN_WANT_STATE 1
+#define DISTRHO_PLUGIN_WANT_FULL_STATE 1

@@ -1,0 +1,171 @@
+// VantrelFx as a DPF plug-in, for the LV2 and CLAP formats: the 26 parameters
+// of the table as control ports, the saved state as the same XML document the
+// VST3 saves, and the engine run over each block with the host's transport.
+#include "DistrhoPlugin.hpp"
+#include "ParameterIds.h"
+#include "UntrustedXml.h"
+#include "engine/Engine.h"
+
+#include <array>
+
+START_NAMESPACE_DISTRHO
+
+namespace
+{
+constexpr size_t numParameters = std::size(ids::table);
+
+// The parameters' places in the table, in the order of engine::ParameterValues.
+constexpr std::array<size_t, numParameters> engineOrder{
+    ids::indexOf(ids::preset),        ids::indexOf(ids::intensity),
+    ids::indexOf(ids::glitch),        ids::indexOf(ids::mix),
+    ids::indexOf(ids::feedbackAmt),   ids::indexOf(ids::echoAmt),
+    ids::indexOf(ids::pitchAmt),      ids::indexOf(ids::reverbAmt),
+    ids::indexOf(ids::cloudAmt),      ids::indexOf(ids::driftAmt),
+    ids::indexOf(ids::grainSize),     ids::indexOf(ids::width),
+    ids::indexOf(ids::revAmt),        ids::indexOf(ids::stutterAmt),
+    ids::indexOf(ids::gateAmt),       ids::indexOf(ids::crushAmt),
+    ids::indexOf(ids::stutterLen),    ids::indexOf(ids::rhythmDepth),
+    ids::indexOf(ids::rhythmPattern), ids::indexOf(ids::freeze),
+    ids::indexOf(ids::spread),        ids::indexOf(ids::bounce),
+    ids::indexOf(ids::autoPan),       ids::indexOf(ids::stereo),
+    ids::indexOf(ids::tempoSync),     ids::indexOf(ids::division)};
+} // namespace
+
+class VantrelFxPlugin : public Plugin
+{
+public:
+    VantrelFxPlugin() : Plugin(numParameters, 0, 1)
+    {
+        for (size_t i = 0; i < numParameters; ++i)
+            values[i] = ids::table[i].defaultValue;
+    }
+
+protected:
+    const char* getLabel() const override { return "VantrelFx"; }
+    const char* getDescription() const override
+    {
+        return "A creative echo with pitch, reverse, grain cloud, glitch, reverb and rhythm gate";
+    }
+    const char* getMaker() const override { return "QORVA"; }
+    const char* getLicense() const override { return "Proprietary"; }
+    uint32_t getVersion() const override { return d_version(0, 1, 0); }
+    int64_t getUniqueId() const override { return d_cconst('Q', 'v', 'f', 'x'); }
+
+    void initParameter(uint32_t index, Parameter& parameter) override
+    {
+        const auto& spec = ids::table[index];
+        parameter.hints = kParameterIsAutomatable;
+        parameter.name = spec.name;
+        parameter.symbol = spec.id;
+        parameter.ranges.min = 0.0f;
+        parameter.ranges.max = spec.maximum;
+        parameter.ranges.def = spec.defaultValue;
+        switch (spec.kind)
+        {
+        case ids::Kind::amount:
+            break;
+        case ids::Kind::whole:
+            parameter.hints |= kParameterIsInteger;
+            break;
+        case ids::Kind::toggle:
+            parameter.hints |= kParameterIsInteger | kParameterIsBoolean;
+            break;
+        case ids::Kind::choice:
+            parameter.hints |= kParameterIsInteger;
+            parameter.enumValues.count = static_cast<uint8_t>(std::size(ids::presetChoices));
+            parameter.enumValues.restrictedMode = true;
+            parameter.enumValues.values =
+                new ParameterEnumerationValue[std::size(ids::presetChoices)];
+            for (size_t i = 0; i < std::size(ids::presetChoices); ++i)
+                parameter.enumValues.values[i] =
+                    ParameterEnumerationValue(static_cast<float>(i), ids::presetChoices[i]);
+            break;
+        }
+    }
+
+    float getParameterValue(uint32_t index) const override { return values[index]; }
+    void setParameterValue(uint32_t index, float value) override { values[index] = value; }
+
+    // One state: the parameters as the XML document the VST3 saves, so that a
+    // saved state or preset moves between the formats.
+    void initState(uint32_t, State& state) override
+    {
+        state.key = "state";
+        state.label = "Parameters";
+        state.defaultValue = document().toRawUTF8();
+    }
+
+    String getState(const char*) const override { return String(document().toRawUTF8()); }
+
+    void setState(const char*, const char* value) override
+    {
+        const auto xml = untrustedXml::parse(juce::String::fromUTF8(value));
+        if (xml == nullptr || !xml->hasTagName(ids::stateTag))
+            return;
+        for (const auto* param : xml->getChildWithTagNameIterator("PARAM"))
+        {
+            const auto index = ids::indexOf(param->getStringAttribute("id").toStdString());
+            const auto plain = static_cast<float>(param->getDoubleAttribute("value", -1.0));
+            if (index < numParameters && plain >= 0.0f && plain <= ids::table[index].maximum)
+                values[index] = plain;
+        }
+    }
+
+    void activate() override
+    {
+        effect.prepare(getSampleRate(), static_cast<int>(getBufferSize()), engineValues());
+    }
+
+    void run(const float** inputs, float** outputs, uint32_t frames) override
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            if (outputs[channel] != inputs[channel])
+                std::copy(inputs[channel], inputs[channel] + frames, outputs[channel]);
+        juce::AudioBuffer<float> buffer(outputs, 2, static_cast<int>(frames));
+        effect.process(buffer, engineValues(), hostReport());
+    }
+
+private:
+    engine::ParameterValues engineValues() const
+    {
+        const auto v = [this](size_t place) { return values[engineOrder[place]]; };
+        return {v(0),  v(1),  v(2),  v(3),  v(4),  v(5),  v(6),  v(7),  v(8),
+                v(9),  v(10), v(11), v(12), v(13), v(14), v(15), v(16), v(17),
+                v(18), v(19), v(20), v(21), v(22), v(23), v(24), v(25)};
+    }
+
+    // The beat at the block's start, counted from the song's start.
+    engine::HostReport hostReport() const
+    {
+        const auto& bbt = getTimePosition().bbt;
+        if (!bbt.valid)
+            return {};
+        const double beat = (bbt.bar - 1) * static_cast<double>(bbt.beatsPerBar) + (bbt.beat - 1) +
+                            bbt.tick / bbt.ticksPerBeat;
+        return {bbt.beatsPerMinute, beat};
+    }
+
+    juce::String document() const
+    {
+        juce::XmlElement xml(ids::stateTag);
+        for (size_t i = 0; i < numParameters; ++i)
+        {
+            auto* param = xml.createNewChildElement("PARAM");
+            param->setAttribute("id", ids::table[i].id);
+            param->setAttribute("value", values[i]);
+        }
+        return xml.toString(juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    }
+
+    std::array<float, numParameters> values{};
+    engine::Engine effect;
+
+    DISTRHO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VantrelFxPlugin)
+};
+
+Plugin* createPlugin()
+{
+    return new VantrelFxPlugin();
+}
+
+END_NAMESPACE_DISTRHO
