@@ -6,29 +6,12 @@
 #include "UntrustedXml.h"
 #include "engine/Engine.h"
 
-#include <array>
-
 START_NAMESPACE_DISTRHO
 
 namespace
 {
 constexpr size_t numParameters = std::size(ids::table);
 
-// The parameters' places in the table, in the order of engine::ParameterValues.
-constexpr std::array<size_t, numParameters> engineOrder{
-    ids::indexOf(ids::preset),        ids::indexOf(ids::intensity),
-    ids::indexOf(ids::glitch),        ids::indexOf(ids::mix),
-    ids::indexOf(ids::feedbackAmt),   ids::indexOf(ids::echoAmt),
-    ids::indexOf(ids::pitchAmt),      ids::indexOf(ids::reverbAmt),
-    ids::indexOf(ids::cloudAmt),      ids::indexOf(ids::driftAmt),
-    ids::indexOf(ids::grainSize),     ids::indexOf(ids::width),
-    ids::indexOf(ids::revAmt),        ids::indexOf(ids::stutterAmt),
-    ids::indexOf(ids::gateAmt),       ids::indexOf(ids::crushAmt),
-    ids::indexOf(ids::stutterLen),    ids::indexOf(ids::rhythmDepth),
-    ids::indexOf(ids::rhythmPattern), ids::indexOf(ids::freeze),
-    ids::indexOf(ids::spread),        ids::indexOf(ids::bounce),
-    ids::indexOf(ids::autoPan),       ids::indexOf(ids::stereo),
-    ids::indexOf(ids::tempoSync),     ids::indexOf(ids::division)};
 } // namespace
 
 class VantrelFxPlugin : public Plugin
@@ -114,10 +97,19 @@ protected:
     void activate() override
     {
         effect.prepare(getSampleRate(), static_cast<int>(getBufferSize()), engineValues());
+        starting = true;
     }
 
     void run(const float** inputs, float** outputs, uint32_t frames) override
     {
+        // An LV2 host's control values reach the plug-in only with the first
+        // block, after activate() prepared the engine with the last ones.
+        if (starting)
+        {
+            effect.jumpTo(engineValues());
+            starting = false;
+        }
+
         for (int channel = 0; channel < 2; ++channel)
             if (outputs[channel] != inputs[channel])
                 std::copy(inputs[channel], inputs[channel] + frames, outputs[channel]);
@@ -126,13 +118,7 @@ protected:
     }
 
 private:
-    engine::ParameterValues engineValues() const
-    {
-        const auto v = [this](size_t place) { return values[engineOrder[place]]; };
-        return {v(0),  v(1),  v(2),  v(3),  v(4),  v(5),  v(6),  v(7),  v(8),
-                v(9),  v(10), v(11), v(12), v(13), v(14), v(15), v(16), v(17),
-                v(18), v(19), v(20), v(21), v(22), v(23), v(24), v(25)};
-    }
+    engine::ParameterValues engineValues() const { return engine::valuesInTableOrder(values); }
 
     // The beat at the block's start, counted from the song's start.
     engine::HostReport hostReport() const
@@ -157,7 +143,8 @@ private:
         return xml.toString(juce::XmlElement::TextFormat().singleLine().withoutHeader());
     }
 
-    std::array<float, numParameters> values{};
+    float values[numParameters] = {};
+    bool starting = true;
     engine::Engine effect;
 
     DISTRHO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VantrelFxPlugin)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ParameterIds.h"
+
 #include "engine/Crusher.h"
 #include "engine/DriftingReverb.h"
 #include "engine/EchoVoice.h"
@@ -17,6 +19,19 @@ struct ParameterValues
         driftAmt, grainSize, width, revAmt, stutterAmt, gateAmt, crushAmt, stutterLen, rhythmDepth,
         rhythmPattern, freeze, spread, bounce, autoPan, stereo, tempoSync, division;
 };
+
+// The values from an array in the order of the parameter table (ids::table).
+inline ParameterValues valuesInTableOrder(const float (&v)[std::size(ids::table)])
+{
+    const auto at = [&v](std::string_view id) { return v[ids::indexOf(id)]; };
+    return {at(ids::preset),      at(ids::intensity),   at(ids::glitch),        at(ids::mix),
+            at(ids::feedbackAmt), at(ids::echoAmt),     at(ids::pitchAmt),      at(ids::reverbAmt),
+            at(ids::cloudAmt),    at(ids::driftAmt),    at(ids::grainSize),     at(ids::width),
+            at(ids::revAmt),      at(ids::stutterAmt),  at(ids::gateAmt),       at(ids::crushAmt),
+            at(ids::stutterLen),  at(ids::rhythmDepth), at(ids::rhythmPattern), at(ids::freeze),
+            at(ids::spread),      at(ids::bounce),      at(ids::autoPan),       at(ids::stereo),
+            at(ids::tempoSync),   at(ids::division)};
+}
 
 // The host's tempo, and the beat at the block's first sample.
 struct HostPosition

@@ -44,6 +44,11 @@ public:
     // audio thread. The mix and width start at the values given, not gliding.
     void prepare(double sampleRate, int maximumBlockSize, const ParameterValues& values);
 
+    // The mix and width start from these values without gliding, as after
+    // prepare; for a host that gives the values only with the first block.
+    // Allocates nothing.
+    void jumpTo(const ParameterValues& values) { output.jumpTo(values.mix, values.width); }
+
     // Runs the effect over the first two channels of the block, in place.
     void process(juce::AudioBuffer<float>& buffer, const ParameterValues& values,
                  const HostReport& host);

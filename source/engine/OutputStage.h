@@ -21,6 +21,13 @@ public:
     // grows, off the real-time path's promise, if a host sends more.
     void prepare(double sampleRate, int maximumBlockSize, float mix, float width);
 
+    // The mix and width from here on, without a glide; allocates nothing.
+    void jumpTo(float mix, float width)
+    {
+        smoothedMix.setCurrentAndTargetValue(mix);
+        smoothedWidth.setCurrentAndTargetValue(width);
+    }
+
     // The block's input, before anything changes it.
     void keepDry(const juce::AudioBuffer<float>& buffer) { dryBuffer.makeCopyOf(buffer, true); }
 

@@ -1,0 +1,159 @@
+// VantrelFxLv2Render BUNDLE IN.raw OUT.raw FRAMES RATE [SYMBOL=VALUE ...]
+// A small LV2 host on lilv: loads the plug-in from its bundle as a host
+// would, sets its control ports (their defaults, then the values given), and
+// runs stereo raw float input (the left channel, then the right) through it
+// in blocks of 512 with no transport, writing the output the same way. The
+// tests compare what it writes with what the engine makes.
+#include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
+#include <lv2/worker/worker.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t blockLength = 512;
+
+std::map<std::string, LV2_URID> urids;
+
+LV2_URID map(LV2_URID_Map_Handle, const char* uri)
+{
+    return urids.emplace(uri, static_cast<LV2_URID>(urids.size() + 1)).first->second;
+}
+
+// The plug-in asks for the worker only to save its state: this host never
+// saves, so no work is ever scheduled.
+LV2_Worker_Status scheduleWork(LV2_Worker_Schedule_Handle, uint32_t, const void*)
+{
+    return LV2_WORKER_ERR_UNKNOWN;
+}
+
+int fail(const std::string& message, int code)
+{
+    std::cerr << "VantrelFxLv2Render: " << message << std::endl;
+    return code;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc < 6)
+        return fail(
+            "usage: VantrelFxLv2Render BUNDLE IN.raw OUT.raw FRAMES RATE [SYMBOL=VALUE ...]", 2);
+    const std::string bundle = std::string("file://") + argv[1] + "/";
+    const auto frames = static_cast<size_t>(std::atol(argv[4]));
+    const double rate = std::atof(argv[5]);
+
+    LilvWorld* world = lilv_world_new();
+    LilvNode* bundleNode = lilv_new_uri(world, bundle.c_str());
+    lilv_world_load_bundle(world, bundleNode);
+    LilvNode* uri = lilv_new_uri(world, "urn:qorva:vantrelfx:dpf");
+    const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
+    if (plugin == nullptr)
+        return fail(std::string("no plug-in in ") + argv[1], 1);
+
+    LV2_URID_Map mapper{nullptr, map};
+    LV2_Worker_Schedule worker{nullptr, scheduleWork};
+    const int32_t block = blockLength;
+    const LV2_Options_Option options[] = {
+        {LV2_OPTIONS_INSTANCE, 0, map(nullptr, LV2_BUF_SIZE__maxBlockLength), sizeof(int32_t),
+         map(nullptr, LV2_ATOM__Int), &block},
+        {LV2_OPTIONS_INSTANCE, 0, map(nullptr, LV2_BUF_SIZE__nominalBlockLength), sizeof(int32_t),
+         map(nullptr, LV2_ATOM__Int), &block},
+        {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+    const LV2_Feature mapFeature{LV2_URID__map, &mapper};
+    const LV2_Feature workerFeature{LV2_WORKER__schedule, &worker};
+    const LV2_Feature optionsFeature{LV2_OPTIONS__options,
+                                     const_cast<LV2_Options_Option*>(options)};
+    const LV2_Feature* features[] = {&mapFeature, &workerFeature, &optionsFeature, nullptr};
+
+    LilvInstance* instance = lilv_plugin_instantiate(plugin, rate, features);
+    if (instance == nullptr)
+        return fail("the plug-in did not instantiate", 1);
+
+    const uint32_t ports = lilv_plugin_get_num_ports(plugin);
+    std::vector<float> minimum(ports), maximum(ports), controls(ports);
+    lilv_plugin_get_port_ranges_float(plugin, minimum.data(), maximum.data(), controls.data());
+    for (int i = 6; i < argc; ++i)
+    {
+        const std::string setting = argv[i];
+        const auto equals = setting.find('=');
+        LilvNode* symbol = lilv_new_string(world, setting.substr(0, equals).c_str());
+        const LilvPort* port = lilv_plugin_get_port_by_symbol(plugin, symbol);
+        lilv_node_free(symbol);
+        if (port == nullptr || equals == std::string::npos)
+            return fail("no control port for " + setting, 2);
+        controls[lilv_port_get_index(plugin, port)] = std::stof(setting.substr(equals + 1));
+    }
+
+    LilvNode* audioClass = lilv_new_uri(world, LV2_CORE__AudioPort);
+    LilvNode* atomClass = lilv_new_uri(world, LV2_ATOM__AtomPort);
+    LilvNode* inputClass = lilv_new_uri(world, LV2_CORE__InputPort);
+    std::vector<std::vector<float>> audio;
+    std::vector<float*> inputs, outputs;
+    alignas(8) unsigned char eventsIn[sizeof(LV2_Atom_Sequence)];
+    alignas(8) unsigned char eventsOut[8192];
+    audio.reserve(ports);
+    for (uint32_t index = 0; index < ports; ++index)
+    {
+        const LilvPort* port = lilv_plugin_get_port_by_index(plugin, index);
+        const bool input = lilv_port_is_a(plugin, port, inputClass);
+        if (lilv_port_is_a(plugin, port, audioClass))
+        {
+            audio.emplace_back(blockLength, 0.0f);
+            (input ? inputs : outputs).push_back(audio.back().data());
+            lilv_instance_connect_port(instance, index, audio.back().data());
+        }
+        else if (lilv_port_is_a(plugin, port, atomClass))
+            lilv_instance_connect_port(instance, index, input ? eventsIn : eventsOut);
+        else
+            lilv_instance_connect_port(instance, index, &controls[index]);
+    }
+    if (inputs.size() != 2 || outputs.size() != 2)
+        return fail("not a stereo plug-in", 1);
+
+    std::vector<float> in(2 * frames), out(2 * frames);
+    std::ifstream inFile(argv[2], std::ios::binary);
+    inFile.read(reinterpret_cast<char*>(in.data()),
+                static_cast<std::streamsize>(in.size() * sizeof(float)));
+    if (!inFile)
+        return fail(std::string("cannot read ") + argv[2], 1);
+
+    lilv_instance_activate(instance);
+    for (size_t start = 0; start < frames; start += blockLength)
+    {
+        const auto n = static_cast<uint32_t>(std::min<size_t>(blockLength, frames - start));
+        for (size_t channel = 0; channel < 2; ++channel)
+            std::copy_n(in.begin() + static_cast<long>(channel * frames + start), n,
+                        inputs[channel]);
+
+        // No events in; room for the plug-in's events out, which are dropped.
+        auto* sequence = reinterpret_cast<LV2_Atom_Sequence*>(eventsIn);
+        sequence->atom = {sizeof(LV2_Atom_Sequence_Body), map(nullptr, LV2_ATOM__Sequence)};
+        sequence->body = {0, 0};
+        *reinterpret_cast<LV2_Atom*>(eventsOut) = {sizeof(eventsOut) - sizeof(LV2_Atom),
+                                                   map(nullptr, LV2_ATOM__Chunk)};
+
+        lilv_instance_run(instance, n);
+        for (size_t channel = 0; channel < 2; ++channel)
+            std::copy_n(outputs[channel], n,
+                        out.begin() + static_cast<long>(channel * frames + start));
+    }
+    lilv_instance_deactivate(instance);
+    lilv_instance_free(instance);
+    lilv_world_free(world);
+
+    std::ofstream outFile(argv[3], std::ios::binary);
+    outFile.write(reinterpret_cast<const char*>(out.data()),
+                  static_cast<std::streamsize>(out.size() * sizeof(float)));
+    return outFile ? 0 : fail(std::string("cannot write ") + argv[3], 1);
+}

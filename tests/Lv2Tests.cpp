@@ -1,0 +1,111 @@
+#include "TestHelpers.h"
+#include "engine/ControlMapping.h"
+#include "engine/Engine.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 512;
+
+// The engine alone over the input, in blocks of 512 with no transport.
+juce::AudioBuffer<float> engineRender(juce::AudioBuffer<float> audio,
+                                      const engine::ParameterValues& values)
+{
+    engine::Engine effect;
+    effect.prepare(rate, block, values);
+    for (int start = 0; start < audio.getNumSamples(); start += block)
+    {
+        juce::AudioBuffer<float> part(audio.getArrayOfWritePointers(), 2, start,
+                                      std::min(block, audio.getNumSamples() - start));
+        effect.process(part, values, {});
+    }
+    return audio;
+}
+
+// The LV2 bundle over the input, run by the tests' lilv host.
+juce::AudioBuffer<float> lv2Render(const juce::AudioBuffer<float>& input,
+                                   const std::vector<std::pair<const char*, float>>& settings)
+{
+    const juce::TemporaryFile in, out;
+    {
+        juce::FileOutputStream stream(in.getFile());
+        for (int channel = 0; channel < 2; ++channel)
+            stream.write(input.getReadPointer(channel),
+                         sizeof(float) * static_cast<size_t>(input.getNumSamples()));
+    }
+    juce::StringArray command{VANTRELFX_LV2_RENDER,
+                              VANTRELFX_LV2_BUNDLE,
+                              in.getFile().getFullPathName(),
+                              out.getFile().getFullPathName(),
+                              juce::String(input.getNumSamples()),
+                              juce::String(rate)};
+    for (const auto& [id, value] : settings)
+        command.add(juce::String(id) + "=" + juce::String(value, 9));
+    juce::ChildProcess host;
+    EXPECT_TRUE(host.start(command));
+    const auto said = host.readAllProcessOutput();
+    EXPECT_EQ(host.getExitCode(), 0u) << said;
+
+    juce::MemoryBlock data;
+    out.getFile().loadFileAsData(data);
+    juce::AudioBuffer<float> output(2, input.getNumSamples());
+    output.clear();
+    if (data.getSize() == 2 * sizeof(float) * static_cast<size_t>(input.getNumSamples()))
+        for (int channel = 0; channel < 2; ++channel)
+            output.copyFrom(channel, 0,
+                            static_cast<const float*>(data.getData()) +
+                                channel * input.getNumSamples(),
+                            input.getNumSamples());
+    else
+        ADD_FAILURE() << "the host wrote " << data.getSize() << " bytes";
+    return output;
+}
+} // namespace
+
+// The LV2 that DPF wraps around the engine, loaded and run by a real LV2 host
+// (lilv) at 512-sample blocks, gives what the engine gives with the same
+// values, bit for bit. The settings keep the random draws out of the sound
+// (no cloud, no stutter or gate holes), since the two runs draw from
+// different seeds.
+TEST(Lv2, RendersWhatTheEngineRenders)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, float>> settings;
+    };
+    const Case cases[] = {
+        {"defaults", {{"glitch", 0}, {"cloudAmt", 0}}},
+        {"bright pitched loop reversed and spread",
+         {{"preset", 13}, {"glitch", 0}, {"cloudAmt", 0}, {"revAmt", 1}, {"spread", 1}}},
+        {"crushed, gated to a pattern, panning",
+         {{"preset", 6},
+          {"glitch", 1},
+          {"stutterAmt", 0},
+          {"gateAmt", 0},
+          {"cloudAmt", 0},
+          {"rhythmDepth", 1},
+          {"rhythmPattern", 2},
+          {"autoPan", 1},
+          {"width", 1.6f}}},
+        {"synced and frozen",
+         {{"glitch", 0}, {"cloudAmt", 0}, {"tempoSync", 1}, {"division", 1}, {"freeze", 1}}},
+    };
+    auto input = noise(2, 48000 * 2, 21, 0.8f);
+    input.setSize(2, 48000 * 3, true, true);
+
+    for (const auto& c : cases)
+    {
+        float values[std::size(ids::table)];
+        for (size_t i = 0; i < std::size(ids::table); ++i)
+            values[i] = ids::table[i].defaultValue;
+        for (const auto& [id, value] : c.settings)
+            values[ids::indexOf(id)] = value;
+
+        const auto expected = engineRender(input, engine::valuesInTableOrder(values));
+        const auto hosted = lv2Render(input, c.settings);
+        EXPECT_TRUE(sameSamples(hosted, expected, 2)) << c.name;
+    }
+}
