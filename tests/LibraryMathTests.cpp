@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-
 namespace
 {
 // Runs a scenario through the shipped engine, and again through the engine
@@ -21,9 +19,8 @@ float largestDifferenceFromLibraryMath(const std::vector<std::pair<const char*, 
     e.prepare();
     const auto fast = e.run(input);
 
-    const juce::TemporaryFile rendered;
     const auto v = e.probe.parameterValues();
-    juce::StringArray command{VANTRELFX_LIBRARY_MATH_RENDER, rendered.getFile().getFullPathName()};
+    juce::StringArray command{VANTRELFX_LIBRARY_MATH_RENDER, "OUT"};
     for (const float value :
          {v.preset,        v.intensity,  v.glitch,   v.mix,      v.feedbackAmt, v.echoAmt,
           v.pitchAmt,      v.reverbAmt,  v.cloudAmt, v.driftAmt, v.grainSize,   v.width,
@@ -31,26 +28,12 @@ float largestDifferenceFromLibraryMath(const std::vector<std::pair<const char*, 
           v.rhythmPattern, v.freeze,     v.spread,   v.bounce,   v.autoPan,     v.stereo,
           v.tempoSync,     v.division})
         command.add(juce::String(value, 9));
-    juce::ChildProcess program;
-    EXPECT_TRUE(program.start(command, 0));
-    program.waitForProcessToFinish(60000);
-    EXPECT_EQ(program.getExitCode(), 0u);
-
-    juce::MemoryBlock library;
-    rendered.getFile().loadFileAsData(library);
-    const auto samples = static_cast<size_t>(input.getNumSamples());
-    if (library.getSize() != 2 * samples * sizeof(float))
-    {
-        ADD_FAILURE() << "the library-math render holds " << library.getSize() << " bytes";
-        return std::numeric_limits<float>::infinity();
-    }
-    const auto* other = static_cast<const float*>(library.getData());
+    const auto library = runRawAudioProgram(command, nullptr, 2, input.getNumSamples());
 
     float largest = 0.0f;
     for (int ch = 0; ch < 2; ++ch)
-        for (size_t i = 0; i < samples; ++i)
-            largest = std::max(largest, std::abs(fast.getSample(ch, static_cast<int>(i)) -
-                                                 other[static_cast<size_t>(ch) * samples + i]));
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            largest = std::max(largest, std::abs(fast.getSample(ch, i) - library.getSample(ch, i)));
     return largest;
 }
 } // namespace

@@ -28,39 +28,15 @@ juce::AudioBuffer<float> engineRender(juce::AudioBuffer<float> audio,
 juce::AudioBuffer<float> lv2Render(const juce::AudioBuffer<float>& input,
                                    const std::vector<std::pair<const char*, float>>& settings)
 {
-    const juce::TemporaryFile in, out;
-    {
-        juce::FileOutputStream stream(in.getFile());
-        for (int channel = 0; channel < 2; ++channel)
-            stream.write(input.getReadPointer(channel),
-                         sizeof(float) * static_cast<size_t>(input.getNumSamples()));
-    }
     juce::StringArray command{VANTRELFX_LV2_RENDER,
                               VANTRELFX_LV2_BUNDLE,
-                              in.getFile().getFullPathName(),
-                              out.getFile().getFullPathName(),
+                              "IN",
+                              "OUT",
                               juce::String(input.getNumSamples()),
                               juce::String(rate)};
     for (const auto& [id, value] : settings)
         command.add(juce::String(id) + "=" + juce::String(value, 9));
-    juce::ChildProcess host;
-    EXPECT_TRUE(host.start(command));
-    const auto said = host.readAllProcessOutput();
-    EXPECT_EQ(host.getExitCode(), 0u) << said;
-
-    juce::MemoryBlock data;
-    out.getFile().loadFileAsData(data);
-    juce::AudioBuffer<float> output(2, input.getNumSamples());
-    output.clear();
-    if (data.getSize() == 2 * sizeof(float) * static_cast<size_t>(input.getNumSamples()))
-        for (int channel = 0; channel < 2; ++channel)
-            output.copyFrom(channel, 0,
-                            static_cast<const float*>(data.getData()) +
-                                channel * input.getNumSamples(),
-                            input.getNumSamples());
-    else
-        ADD_FAILURE() << "the host wrote " << data.getSize() << " bytes";
-    return output;
+    return runRawAudioProgram(command, &input, 2, input.getNumSamples());
 }
 } // namespace
 

@@ -86,6 +86,44 @@ inline void randomise(DelayReverbProcessor& processor, juce::int64 seed)
         p->setValueNotifyingHost(random.nextFloat());
 }
 
+// Runs one of the tests' helper programs, which read and write audio as raw
+// floats, each channel whole, one after the other; the input (if any) goes in
+// a file whose path replaces "IN" in the command, and the output is read from
+// the file whose path replaces "OUT".
+inline juce::AudioBuffer<float> runRawAudioProgram(juce::StringArray command,
+                                                   const juce::AudioBuffer<float>* input,
+                                                   int channels, int frames)
+{
+    const juce::TemporaryFile in, out;
+    if (input != nullptr)
+    {
+        juce::FileOutputStream stream(in.getFile());
+        for (int channel = 0; channel < input->getNumChannels(); ++channel)
+            stream.write(input->getReadPointer(channel),
+                         sizeof(float) * static_cast<size_t>(input->getNumSamples()));
+    }
+    command.set(command.indexOf("IN"), in.getFile().getFullPathName());
+    command.set(command.indexOf("OUT"), out.getFile().getFullPathName());
+    juce::ChildProcess program;
+    EXPECT_TRUE(program.start(command));
+    const auto said = program.readAllProcessOutput();
+    EXPECT_EQ(program.getExitCode(), 0u) << command[0] << ": " << said;
+
+    juce::MemoryBlock data;
+    out.getFile().loadFileAsData(data);
+    juce::AudioBuffer<float> output(channels, frames);
+    output.clear();
+    if (data.getSize() != sizeof(float) * static_cast<size_t>(channels * frames))
+    {
+        ADD_FAILURE() << command[0] << " wrote " << data.getSize() << " bytes";
+        return output;
+    }
+    for (int channel = 0; channel < channels; ++channel)
+        output.copyFrom(channel, 0, static_cast<const float*>(data.getData()) + channel * frames,
+                        frames);
+    return output;
+}
+
 // What each stage is given for a block at the processor's present parameter
 // values, the host at 120 BPM from beat 0: for tests that drive one stage alone.
 inline engine::BlockControls stageControls(DelayReverbProcessor& processor, double sampleRate,
