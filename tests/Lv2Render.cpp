@@ -1,6 +1,8 @@
-// VantrelFxLv2Render BUNDLE IN.raw OUT.raw FRAMES RATE [SYMBOL=VALUE ...]
+// VantrelFxLv2Render [--long] BUNDLE IN.raw OUT.raw FRAMES RATE [SYMBOL=VALUE ...]
 // A small LV2 host on lilv: loads the plug-in from its bundle as a host
-// would, sets its control ports (their defaults, then the values given), and
+// would (telling it the largest block as a 32-bit integer, or with --long as
+// a 64-bit one, as some hosts do), sets its control ports (their defaults,
+// then the values given), and
 // runs stereo raw float input (the left channel, then the right) through it
 // in blocks of 512 with no transport, writing the output the same way. The
 // tests compare what it writes with what the engine makes.
@@ -46,6 +48,12 @@ int fail(const std::string& message, int code)
 
 int main(int argc, char* argv[])
 {
+    const bool longBlockLength = argc > 1 && std::string(argv[1]) == "--long";
+    if (longBlockLength)
+    {
+        --argc;
+        ++argv;
+    }
     if (argc < 6)
         return fail(
             "usage: VantrelFxLv2Render BUNDLE IN.raw OUT.raw FRAMES RATE [SYMBOL=VALUE ...]", 2);
@@ -64,9 +72,15 @@ int main(int argc, char* argv[])
     LV2_URID_Map mapper{nullptr, map};
     LV2_Worker_Schedule worker{nullptr, scheduleWork};
     const int32_t block = blockLength;
+    const int64_t longBlock = blockLength;
     const LV2_Options_Option options[] = {
-        {LV2_OPTIONS_INSTANCE, 0, map(nullptr, LV2_BUF_SIZE__maxBlockLength), sizeof(int32_t),
-         map(nullptr, LV2_ATOM__Int), &block},
+        longBlockLength
+            ? LV2_Options_Option{LV2_OPTIONS_INSTANCE, 0,
+                                 map(nullptr, LV2_BUF_SIZE__maxBlockLength), sizeof(int64_t),
+                                 map(nullptr, LV2_ATOM__Long), &longBlock}
+            : LV2_Options_Option{LV2_OPTIONS_INSTANCE, 0,
+                                 map(nullptr, LV2_BUF_SIZE__maxBlockLength), sizeof(int32_t),
+                                 map(nullptr, LV2_ATOM__Int), &block},
         {LV2_OPTIONS_INSTANCE, 0, map(nullptr, LV2_BUF_SIZE__nominalBlockLength), sizeof(int32_t),
          map(nullptr, LV2_ATOM__Int), &block},
         {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};

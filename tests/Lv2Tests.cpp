@@ -26,7 +26,8 @@ juce::AudioBuffer<float> engineRender(juce::AudioBuffer<float> audio,
 
 // The LV2 bundle over the input, run by the tests' lilv host.
 juce::AudioBuffer<float> lv2Render(const juce::AudioBuffer<float>& input,
-                                   const std::vector<std::pair<const char*, float>>& settings)
+                                   const std::vector<std::pair<const char*, float>>& settings,
+                                   bool longBlockLength = false)
 {
     juce::StringArray command{VANTRELFX_LV2_RENDER,
                               VANTRELFX_LV2_BUNDLE,
@@ -34,6 +35,8 @@ juce::AudioBuffer<float> lv2Render(const juce::AudioBuffer<float>& input,
                               "OUT",
                               juce::String(input.getNumSamples()),
                               juce::String(rate)};
+    if (longBlockLength)
+        command.insert(1, "--long");
     for (const auto& [id, value] : settings)
         command.add(juce::String(id) + "=" + juce::String(value, 9));
     return runRawAudioProgram(command, &input, 2, input.getNumSamples());
@@ -84,4 +87,13 @@ TEST(Lv2, RendersWhatTheEngineRenders)
         const auto hosted = lv2Render(input, c.settings);
         EXPECT_TRUE(sameSamples(hosted, expected, 2)) << c.name;
     }
+}
+
+// Hosts tell the largest block as a 32-bit integer or (Audacity as Debian 12
+// ships it) a 64-bit one; the plug-in instantiates and runs with either.
+TEST(Lv2, TakesTheLargestBlockAsA32Or64BitInteger)
+{
+    const auto input = noise(2, 4800, 22, 0.5f);
+    const std::vector<std::pair<const char*, float>> settings{{"glitch", 0}, {"cloudAmt", 0}};
+    EXPECT_TRUE(sameSamples(lv2Render(input, settings, true), lv2Render(input, settings), 2));
 }
