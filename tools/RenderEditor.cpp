@@ -100,7 +100,10 @@ int main(int argc, char* argv[])
 
     DelayReverbEditor editor(processor);
     editor.setZoom(zoom);
-    auto image = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
+    // An opaque editor's snapshot comes without an alpha channel; the pictures
+    // keep the format they have always had, so that they compare byte for byte.
+    auto image = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f)
+                     .convertedToFormat(juce::Image::ARGB);
     if (withMenu)
     {
         const auto menu = drawMenu(editor.createContextMenu(), editor.getLookAndFeel(), zoom);
