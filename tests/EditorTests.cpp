@@ -376,7 +376,8 @@ TEST(Editor, CachedFramesAreTheFramesDrawnAfresh)
 {
     for (const auto& [zoom, scale] :
          {std::pair{1.0f, 1.0f}, std::pair{0.75f, 1.0f}, std::pair{1.25f, 1.0f},
-          std::pair{2.0f, 1.0f}, std::pair{1.0f, 2.0f}, std::pair{1.5f, 1.25f}})
+          std::pair{2.0f, 1.0f}, std::pair{1.0f, 2.0f}, std::pair{1.5f, 1.25f},
+          std::pair{1.25f, 1.25f}, std::pair{0.75f, 1.25f}})
     {
         DelayReverbProcessor processor;
         DelayReverbEditor editor(processor);

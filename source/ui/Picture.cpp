@@ -1,6 +1,8 @@
 #include "ui/Picture.h"
 #include "Palette.h"
 
+#include <cmath>
+
 namespace ui
 {
 Picture::Picture()
@@ -27,11 +29,25 @@ void Picture::paintOverChildren(juce::Graphics& g)
 
 Picture::WholePixelCache::WholePixelCache(juce::Component& owner_) : owner(owner_) {}
 
+// The image stands for the picture only where its pixels are the screen's:
+// when the picture covers a whole number of physical pixels. At other scales
+// (a zoom of 125 % on a display scaled by 1.25: 1937.5 pixels across) its
+// edge cuts through a pixel and the copy would have to be resampled, so the
+// picture is drawn directly there instead.
 void Picture::WholePixelCache::paint(juce::Graphics& g)
 {
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto bounds = owner.getLocalBounds();
-    const auto imageBounds = bounds * scale;
+    const auto physical = bounds.toFloat() * scale;
+    if (!juce::exactlyEqual(physical.getWidth(), std::round(physical.getWidth())) ||
+        !juce::exactlyEqual(physical.getHeight(), std::round(physical.getHeight())))
+    {
+        image = {};
+        owner.paintEntireComponent(g, false);
+        return;
+    }
+
+    const auto imageBounds = physical.toNearestInt();
     if (image.isNull() || image.getBounds() != imageBounds)
     {
         image = juce::Image(juce::Image::RGB, std::max(1, imageBounds.getWidth()),
