@@ -1,41 +1,25 @@
 #include "presets/ABCompare.h"
 
 ABCompare::ABCompare(juce::AudioProcessor& processor)
+    : parameters(processor.getParameters().begin(), processor.getParameters().end())
 {
-    for (auto* parameter : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
-            parameters.push_back(ranged);
 }
 
-ABCompare::Values ABCompare::currentValues() const
-{
-    Values values;
-    for (const auto* parameter : parameters)
-        values.push_back(parameter->getValue());
-    return values;
-}
-
-// The parameters that differ move together inside one set of overlapping
-// gestures, so that a host records the switch as one edit.
+// The parameters that differ move together, so that a host records the
+// switch as one edit.
 void ABCompare::apply(const Values& values)
 {
-    std::vector<size_t> changing;
+    std::vector<std::pair<size_t, float>> changing;
     for (size_t i = 0; i < parameters.size(); ++i)
         if (!juce::exactlyEqual(parameters[i]->getValue(), values[i]))
-            changing.push_back(i);
-
-    for (const auto i : changing)
-        parameters[i]->beginChangeGesture();
-    for (const auto i : changing)
-        parameters[i]->setValueNotifyingHost(values[i]);
-    for (const auto i : changing)
-        parameters[i]->endChangeGesture();
+            changing.emplace_back(i, values[i]);
+    parameterMoves::moveTogether(parameters, changing);
 }
 
 void ABCompare::toggle()
 {
     const auto other = liveSlot == a ? b : a;
-    slots[liveSlot] = currentValues();
+    slots[liveSlot] = parameterMoves::currentValues(parameters);
     if (slots[other].empty())
         slots[other] = slots[liveSlot];
     apply(slots[other]);
@@ -44,7 +28,7 @@ void ABCompare::toggle()
 
 void ABCompare::copy(Slot from, Slot to)
 {
-    slots[liveSlot] = currentValues();
+    slots[liveSlot] = parameterMoves::currentValues(parameters);
     slots[to] = slots[from].empty() ? slots[liveSlot] : slots[from];
     if (to == liveSlot)
         apply(slots[to]);

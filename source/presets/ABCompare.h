@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/ParameterMoves.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -30,11 +32,10 @@ public:
 private:
     using Values = std::vector<float>;
 
-    Values currentValues() const;
     void apply(const Values& values);
     void copy(Slot from, Slot to);
 
-    std::vector<juce::RangedAudioParameter*> parameters;
+    parameterMoves::Parameters parameters;
     std::array<Values, 2> slots;
     Slot liveSlot = a;
 };

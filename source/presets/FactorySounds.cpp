@@ -1,5 +1,6 @@
 #include "presets/FactorySounds.h"
 #include "presets/UserPresets.h"
+#include "UntrustedXml.h"
 
 #include <FactorySoundData.h>
 
@@ -11,7 +12,7 @@ namespace
 {
 std::unique_ptr<juce::XmlElement> parse(const Sound& sound)
 {
-    return juce::parseXML(juce::String::fromUTF8(sound.document, sound.size));
+    return untrustedXml::parse(juce::String::fromUTF8(sound.document, sound.size));
 }
 
 std::vector<Sound> readAll()

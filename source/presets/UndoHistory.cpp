@@ -28,20 +28,11 @@ UndoHistory::Step::~Step()
         history.finish(false);
 }
 
-std::vector<float> UndoHistory::currentValues() const
-{
-    std::vector<float> values;
-    values.reserve(parameters.size());
-    for (const auto* parameter : parameters)
-        values.push_back(parameter->getValue());
-    return values;
-}
-
 void UndoHistory::begin(const juce::String& name, Replay replay)
 {
     pendingName = name;
     pendingReplay = std::move(replay);
-    pendingBefore = currentValues();
+    pendingBefore = parameterMoves::currentValues(parameters);
     std::fill(touched.begin(), touched.end(), false);
 }
 
@@ -50,7 +41,7 @@ void UndoHistory::begin(const juce::String& name, Replay replay)
 void UndoHistory::finish(bool onlyTouched)
 {
     Entry entry{pendingName, {}, std::move(pendingReplay)};
-    const auto now = currentValues();
+    const auto now = parameterMoves::currentValues(parameters);
     for (size_t i = 0; i < parameters.size(); ++i)
         if ((!onlyTouched || touched[i]) && !juce::exactlyEqual(pendingBefore[i], now[i]))
             entry.changes.push_back({i, pendingBefore[i], now[i]});
@@ -83,7 +74,6 @@ void UndoHistory::parameterGestureChanged(int index, bool starting)
     }
 }
 
-// The changing parameters move inside one set of overlapping gestures.
 void UndoHistory::apply(const Entry& entry, bool forward)
 {
     const juce::ScopedValueSetter<bool> quiet(applying, true);
@@ -92,12 +82,10 @@ void UndoHistory::apply(const Entry& entry, bool forward)
         entry.replay(forward);
         return;
     }
+    std::vector<std::pair<size_t, float>> targets;
     for (const auto& change : entry.changes)
-        parameters[change.index]->beginChangeGesture();
-    for (const auto& change : entry.changes)
-        parameters[change.index]->setValueNotifyingHost(forward ? change.after : change.before);
-    for (const auto& change : entry.changes)
-        parameters[change.index]->endChangeGesture();
+        targets.emplace_back(change.index, forward ? change.after : change.before);
+    parameterMoves::moveTogether(parameters, targets);
 }
 
 // A step moves from one list to the other as it is undone or redone; not

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/ParameterMoves.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <deque>
@@ -69,9 +71,8 @@ private:
     void finish(bool onlyTouched);
     void apply(const Entry& entry, bool forward);
     void replay(std::deque<Entry>& from, std::deque<Entry>& to, bool forward);
-    std::vector<float> currentValues() const;
 
-    std::vector<juce::AudioProcessorParameter*> parameters;
+    parameterMoves::Parameters parameters;
     std::deque<Entry> undoSteps, redoSteps;
 
     // The step being gathered.
