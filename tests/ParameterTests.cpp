@@ -1,7 +1,9 @@
-#include "EngineProbe.h"
+#include "TestHelpers.h"
 #include "ExpectedParameters.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 TEST(Parameters, LayoutMatchesTheTableInOrder)
 {
@@ -104,4 +106,20 @@ TEST(HostContract, AcceptsOnlyMatchingMonoOrStereoLayouts)
         EXPECT_EQ(processor.checkBusesLayoutSupported(layout), c.accepted)
             << c.in.getDescription() << " -> " << c.out.getDescription();
     }
+}
+
+// The values another plug-in format keeps in the table's order reach the
+// engine's fields as the processor's own reading of its parameters does.
+TEST(Parameters, TableOrderReachesTheSameFieldsAsTheProcessor)
+{
+    DelayReverbProcessor processor;
+    randomise(processor, 71);
+    float values[std::size(ids::table)];
+    for (size_t i = 0; i < std::size(ids::table); ++i)
+        values[i] = processor.parameters.getRawParameterValue(ids::table[i].id)->load();
+
+    const auto fromTable = engine::valuesInTableOrder(values);
+    const auto fromProcessor = EngineProbe{processor}.parameterValues();
+    static_assert(sizeof(engine::ParameterValues) == sizeof(values));
+    EXPECT_EQ(std::memcmp(&fromTable, &fromProcessor, sizeof(values)), 0);
 }
