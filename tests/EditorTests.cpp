@@ -396,7 +396,20 @@ TEST(Editor, CachedFramesAreTheFramesDrawnAfresh)
         // The knob's cell is drawn again at its next tick.
         setPlainValue(processor, "feedbackAmt", 0.77f);
         findCell(probe, "FEEDBACK")->timerCallback();
-        EXPECT_GT(differingPixels(frame(true), opened), 0) << zoom << " x " << scale;
+        const auto moved = frame(true);
+        EXPECT_GT(differingPixels(moved, opened), 0) << zoom << " x " << scale;
+
+        // Calm ticks draw nothing; the tick that ends a burst draws the calm
+        // title again.
+        probe.glitchTitle(3);
+        EXPECT_GT(differingPixels(frame(true), moved), 0) << zoom << " x " << scale;
+        juce::Image calm;
+        for (int tick = 0; tick < 3; ++tick) // a frame drawn after each, as the window would
+        {
+            probe.title().timerCallback();
+            calm = frame(true);
+        }
+        EXPECT_EQ(differingPixels(calm, moved), 0) << zoom << " x " << scale;
 
         probe.glitchTitle(3);
         const auto cached = frame(true);
