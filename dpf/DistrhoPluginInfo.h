@@ -8,7 +8,13 @@
 #define DISTRHO_PLUGIN_CLAP_FEATURES "audio-effect", "delay", "reverb", "stereo"
 #define DISTRHO_PLUGIN_LV2_CATEGORY "lv2:DelayPlugin"
 
-#define DISTRHO_PLUGIN_HAS_UI 0
+// The editor is JUCE's, in a window of its own that DPF embeds in the host's.
+#define DISTRHO_PLUGIN_HAS_UI 1
+#define DISTRHO_PLUGIN_HAS_EXTERNAL_UI 1
+#define DISTRHO_PLUGIN_HAS_EMBED_UI 1
+#define DISTRHO_UI_USER_RESIZABLE 0
+#define DISTRHO_UI_DEFAULT_WIDTH 1240
+#define DISTRHO_UI_DEFAULT_HEIGHT 640
 #define DISTRHO_PLUGIN_IS_RT_SAFE 1
 #define DISTRHO_PLUGIN_NUM_INPUTS 2
 #define DISTRHO_PLUGIN_NUM_OUTPUTS 2

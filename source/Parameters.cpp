@@ -1,7 +1,6 @@
-#include "ParameterIds.h"
-#include "PluginProcessor.h"
+#include "EditableProcessor.h"
 
-juce::AudioProcessorValueTreeState::ParameterLayout DelayReverbProcessor::createParameterLayout()
+juce::AudioProcessorValueTreeState::ParameterLayout EditableProcessor::createParameterLayout()
 {
     juce::StringArray presetChoices;
     for (const auto* choice : ids::presetChoices)
@@ -34,4 +33,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout DelayReverbProcessor::create
         }
     }
     return layout;
+}
+
+EditableProcessor::EditableProcessor(const BusesProperties& buses)
+    : AudioProcessor(buses), parameters(*this, nullptr, ids::stateTag, createParameterLayout()),
+      abCompare(*this), undoHistory(*this)
+{
 }

@@ -33,7 +33,7 @@ bool isControl(const juce::Component* component, const juce::Component* editor)
 }
 } // namespace
 
-DelayReverbEditor::DelayReverbEditor(DelayReverbProcessor& pluginProcessor)
+DelayReverbEditor::DelayReverbEditor(EditableProcessor& pluginProcessor)
     : AudioProcessorEditor(pluginProcessor), titleBanner("VANTREL FX"),
       presetPanel({}, ui::phosphorColour, 15.0f),
       presetAttachment(pluginProcessor.parameters, "preset", presetBox),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PluginProcessor.h"
+#include "EditableProcessor.h"
 #include "presets/UserPresets.h"
 #include "ui/Box.h"
 #include "ui/Dialog.h"
@@ -18,7 +18,7 @@
 class DelayReverbEditor : public juce::AudioProcessorEditor
 {
 public:
-    explicit DelayReverbEditor(DelayReverbProcessor&);
+    explicit DelayReverbEditor(EditableProcessor&);
     ~DelayReverbEditor() override;
 
     void resized() override;
@@ -68,7 +68,7 @@ private:
     ui::KnobPage syncPage;
     ui::ScanlineOverlay scanlines;
 
-    DelayReverbProcessor& owner;
+    EditableProcessor& owner;
     UserPresets userPresets;
     juce::Array<UserPresets::Preset> menuPresets; // as listed when the menu opened
     ui::ZoomSetting zoomSetting;

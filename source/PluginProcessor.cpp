@@ -4,11 +4,9 @@
 #include <cmath>
 
 DelayReverbProcessor::DelayReverbProcessor()
-    : AudioProcessor(BusesProperties()
-                         .withInput("Input", juce::AudioChannelSet::stereo(), true)
-                         .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters(*this, nullptr, ids::stateTag, createParameterLayout()), abCompare(*this),
-      undoHistory(*this)
+    : EditableProcessor(BusesProperties()
+                            .withInput("Input", juce::AudioChannelSet::stereo(), true)
+                            .withOutput("Output", juce::AudioChannelSet::stereo(), true))
 {
 }
 

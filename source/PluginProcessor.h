@@ -1,16 +1,12 @@
 #pragma once
 
-#include "ParameterIds.h"
+#include "EditableProcessor.h"
 #include "PresetInfo.h"
 #include "engine/Engine.h"
-#include "presets/ABCompare.h"
-#include "presets/UndoHistory.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 
-class DelayReverbProcessor : public juce::AudioProcessor
+class DelayReverbProcessor : public EditableProcessor
 {
 public:
     DelayReverbProcessor();
@@ -32,11 +28,7 @@ public:
     void setCurrentProgram(int index) override;
     const juce::String getProgramName(int index) override;
     void changeProgramName(int index, const juce::String& newName) override;
-    void getStateInformation(juce::MemoryBlock& destData) override;
-    void setStateInformation(const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
-
-    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
     // The rates the engine runs at; at any other the audio passes untouched.
     static bool runsAtSampleRate(double sampleRate)
@@ -50,16 +42,6 @@ public:
 
     static constexpr const PresetInfo (&presets)[16] = engine::voicings;
 
-    juce::AudioProcessorValueTreeState parameters;
-
-    // The editor's A/B comparison; it lives as long as the processor and is
-    // not part of the saved state.
-    ABCompare abCompare;
-
-    // The editor's undo and redo; it lives as long as the processor too, and
-    // is not part of the saved state.
-    UndoHistory undoHistory;
-
 private:
     // A parameter's raw value, in its own units, together with the ID it was
     // looked up by: a value cannot be read under another parameter's ID.
@@ -72,9 +54,6 @@ private:
         const char* id;
         std::atomic<float>* value;
     };
-
-    // State (State.cpp)
-    void settleNormalisedValues();
 
     // The adapter to the engine (PluginProcessor.cpp)
     float load(const RawParameter& raw) const;

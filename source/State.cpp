@@ -1,11 +1,11 @@
-#include "PluginProcessor.h"
+#include "EditableProcessor.h"
 #include "UntrustedXml.h"
 
 #include <cmath>
 #include <cstring>
 #include <string_view>
 
-void DelayReverbProcessor::getStateInformation(juce::MemoryBlock& destData)
+void EditableProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     if (auto xml = parameters.copyState().createXml())
         copyXmlToBinary(*xml, destData);
@@ -28,7 +28,7 @@ void dropNonFiniteValues(juce::ValueTree& tree)
 
 // Anything that is not our own parameter tree is ignored and changes nothing.
 // Parameters the document does not mention keep their current values.
-void DelayReverbProcessor::setStateInformation(const void* data, int sizeInBytes)
+void EditableProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
     const auto xml = untrustedXml::fromBinary(data, sizeInBytes);
     if (xml == nullptr || !xml->hasTagName(parameters.state.getType()))
@@ -54,7 +54,7 @@ void DelayReverbProcessor::setStateInformation(const void* data, int sizeInBytes
 // A bool parameter keeps whatever normalised value a host last gave it (0.34
 // reads as off), and a restore skips every value equal to the current plain
 // one; without this a host would read back 0.34 rather than the saved 0.
-void DelayReverbProcessor::settleNormalisedValues()
+void EditableProcessor::settleNormalisedValues()
 {
     for (auto* parameter : getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PluginEditor.h"
+#include "PluginProcessor.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

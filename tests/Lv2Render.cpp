@@ -1,11 +1,11 @@
-// VantrelFxLv2Render [--long] BUNDLE IN.raw OUT.raw FRAMES RATE [SYMBOL=VALUE ...]
+// VantrelFxLv2Render [--long] [--block N] BUNDLE IN.raw OUT.raw FRAMES RATE [SYMBOL=VALUE ...]
 // A small LV2 host on lilv: loads the plug-in from its bundle as a host
 // would (telling it the largest block as a 32-bit integer, or with --long as
 // a 64-bit one, as some hosts do), sets its control ports (their defaults,
-// then the values given), and
-// runs stereo raw float input (the left channel, then the right) through it
-// in blocks of 512 with no transport, writing the output the same way. The
-// tests compare what it writes with what the engine makes.
+// then the values given), and runs stereo raw float input (the left channel,
+// then the right) through it in blocks of N (512 unless given) with no
+// transport, writing the output the same way. The tests compare what it
+// writes with what the engine makes.
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
@@ -23,7 +23,6 @@
 
 namespace
 {
-constexpr uint32_t blockLength = 512;
 
 std::map<std::string, LV2_URID> urids;
 
@@ -48,15 +47,26 @@ int fail(const std::string& message, int code)
 
 int main(int argc, char* argv[])
 {
-    const bool longBlockLength = argc > 1 && std::string(argv[1]) == "--long";
-    if (longBlockLength)
+    bool longBlockLength = false;
+    uint32_t blockLength = 512;
+    for (; argc > 1 && std::string(argv[1]).rfind("--", 0) == 0; --argc, ++argv)
     {
-        --argc;
-        ++argv;
+        const std::string option = argv[1];
+        if (option == "--long")
+            longBlockLength = true;
+        else if (option == "--block" && argc > 2 && std::atoi(argv[2]) > 0)
+        {
+            blockLength = static_cast<uint32_t>(std::atoi(argv[2]));
+            --argc;
+            ++argv;
+        }
+        else
+            return fail("unknown option " + option, 2);
     }
     if (argc < 6)
-        return fail(
-            "usage: VantrelFxLv2Render BUNDLE IN.raw OUT.raw FRAMES RATE [SYMBOL=VALUE ...]", 2);
+        return fail("usage: VantrelFxLv2Render [--long] [--block N] BUNDLE IN.raw OUT.raw "
+                    "FRAMES RATE [SYMBOL=VALUE ...]",
+                    2);
     const std::string bundle = std::string("file://") + argv[1] + "/";
     const auto frames = static_cast<size_t>(std::atol(argv[4]));
     const double rate = std::atof(argv[5]);
@@ -71,7 +81,7 @@ int main(int argc, char* argv[])
 
     LV2_URID_Map mapper{nullptr, map};
     LV2_Worker_Schedule worker{nullptr, scheduleWork};
-    const int32_t block = blockLength;
+    const auto block = static_cast<int32_t>(blockLength);
     const int64_t longBlock = blockLength;
     const LV2_Options_Option options[] = {
         longBlockLength

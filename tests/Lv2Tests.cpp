@@ -27,7 +27,7 @@ juce::AudioBuffer<float> engineRender(juce::AudioBuffer<float> audio,
 // The LV2 bundle over the input, run by the tests' lilv host.
 juce::AudioBuffer<float> lv2Render(const juce::AudioBuffer<float>& input,
                                    const std::vector<std::pair<const char*, float>>& settings,
-                                   bool longBlockLength = false)
+                                   bool longBlockLength = false, int blockLength = block)
 {
     juce::StringArray command{VANTRELFX_LV2_RENDER,
                               VANTRELFX_LV2_BUNDLE,
@@ -37,6 +37,8 @@ juce::AudioBuffer<float> lv2Render(const juce::AudioBuffer<float>& input,
                               juce::String(rate)};
     if (longBlockLength)
         command.insert(1, "--long");
+    command.insert(1, "--block");
+    command.insert(2, juce::String(blockLength));
     for (const auto& [id, value] : settings)
         command.add(juce::String(id) + "=" + juce::String(value, 9));
     return runRawAudioProgram(command, &input, 2, input.getNumSamples());
@@ -87,6 +89,30 @@ TEST(Lv2, RendersWhatTheEngineRenders)
         const auto hosted = lv2Render(input, c.settings);
         EXPECT_TRUE(sameSamples(hosted, expected, 2)) << c.name;
     }
+}
+
+// Whatever the block size the host runs it at, the LV2 gives what the engine
+// gives at 512. The reverb's drift (it moves once a block) and the rhythm gate
+// (with no transport, its beat runs on a block at a time) stay out, as in the
+// CLAP's test.
+TEST(Lv2, RendersTheSameAtAnyBlockSize)
+{
+    const std::vector<std::pair<const char*, float>> settings{
+        {"preset", 13},  {"glitch", 1}, {"stutterAmt", 0}, {"gateAmt", 0}, {"cloudAmt", 0},
+        {"driftAmt", 0}, {"revAmt", 1}, {"spread", 1},     {"bounce", 1},  {"autoPan", 1}};
+    auto input = noise(2, 48000, 23, 0.8f);
+    input.setSize(2, 48000 * 2, true, true);
+
+    float values[std::size(ids::table)];
+    for (size_t i = 0; i < std::size(ids::table); ++i)
+        values[i] = ids::table[i].defaultValue;
+    for (const auto& [id, value] : settings)
+        values[ids::indexOf(id)] = value;
+    const auto expected = engineRender(input, engine::valuesInTableOrder(values));
+
+    for (const int blockLength : {1, 37, 4096})
+        EXPECT_TRUE(sameSamples(lv2Render(input, settings, false, blockLength), expected, 2))
+            << "blocks of " << blockLength;
 }
 
 // Hosts tell the largest block as a 32-bit integer or (Audacity as Debian 12

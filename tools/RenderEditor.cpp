@@ -5,6 +5,7 @@
 // the context menu drawn open over it, as the editor's look-and-feel draws it.
 #include "ParameterAccess.h"
 #include "PluginEditor.h"
+#include "PluginProcessor.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>

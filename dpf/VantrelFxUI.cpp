@@ -1,0 +1,94 @@
+// The LV2 and CLAP editor: the JUCE editor over a mirror of the plug-in's
+// parameters, in a window of its own that DPF hands to the host to embed. The
+// host's UI thread is JUCE's message thread, and each of the host's idle calls
+// runs the messages, timers and X11 events waiting for it.
+#include "DistrhoUI.hpp"
+#include "ParameterMirror.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace juce::detail
+{
+// JUCE's own plug-in wrappers run a host-driven event loop through this.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce::detail
+
+START_NAMESPACE_DISTRHO
+
+class VantrelFxUI : public UI, private juce::ComponentListener
+{
+public:
+    VantrelFxUI() : UI(DISTRHO_UI_DEFAULT_WIDTH, DISTRHO_UI_DEFAULT_HEIGHT)
+    {
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        editor.reset(mirror.createEditorIfNeeded());
+        editor->addComponentListener(this);
+        setSize(static_cast<uint>(editor->getWidth()), static_cast<uint>(editor->getHeight()));
+        if (isEmbed())
+        {
+            editor->addToDesktop(0, reinterpret_cast<void*>(getParentWindowHandle()));
+            editor->setVisible(true);
+        }
+    }
+
+    ~VantrelFxUI() override { editor->removeComponentListener(this); }
+
+protected:
+    uintptr_t getNativeWindowHandle() const noexcept override
+    {
+        return reinterpret_cast<uintptr_t>(editor->getWindowHandle());
+    }
+
+    void parameterChanged(uint32_t index, float value) override
+    {
+        mirror.reportValue(index, value);
+    }
+
+    // The one state is the parameter document, and the parameters themselves
+    // arrive one by one through parameterChanged.
+    void stateChanged(const char*, const char*) override {}
+
+    void uiIdle() override
+    {
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        while (juce::detail::dispatchNextMessageOnSystemQueue(true))
+        {
+        }
+    }
+
+    // Shown as a window of its own where the host has none to embed it in.
+    void visibilityChanged(bool visible) override
+    {
+        if (isEmbed())
+            return;
+        if (visible && !editor->isOnDesktop())
+            editor->addToDesktop(juce::ComponentPeer::windowHasTitleBar |
+                                 juce::ComponentPeer::windowAppearsOnTaskbar);
+        editor->setVisible(visible);
+    }
+
+    void focus() override { editor->toFront(true); }
+
+private:
+    // A zoom chosen in the editor's menu resizes the host's window.
+    void componentMovedOrResized(juce::Component&, bool, bool wasResized) override
+    {
+        if (wasResized)
+            setSize(static_cast<uint>(editor->getWidth()), static_cast<uint>(editor->getHeight()));
+    }
+
+    juce::ScopedJuceInitialiser_GUI juceGui;
+    ParameterMirror mirror{
+        {[this](uint32_t index, float value) { setParameterValue(index, value); },
+         [this](uint32_t index, bool started) { editParameter(index, started); }}};
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+
+    DISTRHO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VantrelFxUI)
+};
+
+UI* createUI()
+{
+    return new VantrelFxUI();
+}
+
+END_NAMESPACE_DISTRHO

@@ -1,0 +1,257 @@
+// The CLAP that DPF builds, driven by the tests' own CLAP host: what it says
+// of itself and its parameters, its sound at any block size against the
+// engine's, its state across instances and against the VST3's, and its editor
+// in a window, with an edit reaching a host that is not processing.
+#include "ClapHost.h"
+#include "ParameterAccess.h"
+#include "TestHelpers.h"
+#include "TestWindow.h"
+#include "engine/ControlMapping.h"
+#include "engine/Engine.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr const char* pluginId = "com.qorva.vantrelfx";
+constexpr double rate = 48000.0;
+
+using Settings = std::vector<std::pair<const char*, float>>;
+
+std::vector<std::pair<clap_id, double>> byId(const Settings& settings)
+{
+    std::vector<std::pair<clap_id, double>> values;
+    for (const auto& [id, value] : settings)
+        values.emplace_back(static_cast<clap_id>(ids::indexOf(id)), value);
+    return values;
+}
+
+engine::ParameterValues engineValues(const Settings& settings)
+{
+    float values[std::size(ids::table)];
+    for (size_t i = 0; i < std::size(ids::table); ++i)
+        values[i] = ids::table[i].defaultValue;
+    for (const auto& [id, value] : settings)
+        values[ids::indexOf(id)] = value;
+    return engine::valuesInTableOrder(values);
+}
+
+juce::AudioBuffer<float> engineRender(juce::AudioBuffer<float> audio, const Settings& settings)
+{
+    constexpr int block = 512;
+    engine::Engine effect;
+    effect.prepare(rate, block, engineValues(settings));
+    for (int start = 0; start < audio.getNumSamples(); start += block)
+    {
+        juce::AudioBuffer<float> part(audio.getArrayOfWritePointers(), 2, start,
+                                      std::min(block, audio.getNumSamples() - start));
+        effect.process(part, engineValues(settings), {});
+    }
+    return audio;
+}
+
+// The parameter document inside a DPF state stream, and a stream holding
+// only a document: the "state" key between DPF's markers, NUL-separated.
+const std::string stateBegin = std::string("__dpf_state_begin__") + '\0' + "state" + '\0';
+
+std::string documentIn(const std::string& stream)
+{
+    const auto start = stream.find(stateBegin);
+    if (start == std::string::npos)
+        return {};
+    const auto from = start + stateBegin.size();
+    return stream.substr(from, stream.find('\0', from) - from);
+}
+
+std::string streamHolding(const std::string& document)
+{
+    return stateBegin + document + '\0' + "__dpf_state_end__" + '\0' + '\xfe' + '\0';
+}
+
+float processorValue(DelayReverbProcessor& processor, const char* id)
+{
+    return processor.parameters.getRawParameterValue(id)->load();
+}
+} // namespace
+
+TEST(Clap, DescribesItselfAndItsParametersAsTheTableDoes)
+{
+    const auto* descriptor = ClapPlugin::descriptor(VANTRELFX_CLAP);
+    ASSERT_NE(descriptor, nullptr);
+    EXPECT_STREQ(descriptor->id, pluginId);
+    EXPECT_STREQ(descriptor->name, "VantrelFx");
+    EXPECT_STREQ(descriptor->features[0], "audio-effect");
+
+    ClapPlugin plugin(VANTRELFX_CLAP, pluginId);
+    ASSERT_EQ(plugin.parameterCount(), std::size(ids::table));
+    for (uint32_t i = 0; i < plugin.parameterCount(); ++i)
+    {
+        const auto info = plugin.parameterInfo(i);
+        const auto& spec = ids::table[i];
+        SCOPED_TRACE(spec.id);
+        EXPECT_EQ(info.id, i);
+        EXPECT_STREQ(info.name, spec.name);
+        EXPECT_EQ(info.min_value, 0.0);
+        EXPECT_FLOAT_EQ(static_cast<float>(info.max_value), spec.maximum);
+        EXPECT_FLOAT_EQ(static_cast<float>(info.default_value), spec.defaultValue);
+        EXPECT_FLOAT_EQ(static_cast<float>(plugin.value(i)), spec.defaultValue);
+        EXPECT_TRUE(info.flags & CLAP_PARAM_IS_AUTOMATABLE);
+        EXPECT_EQ((info.flags & CLAP_PARAM_IS_STEPPED) != 0, spec.kind != ids::Kind::amount);
+    }
+
+    const auto preset = static_cast<clap_id>(ids::indexOf(ids::preset));
+    for (size_t choice = 0; choice < std::size(ids::presetChoices); ++choice)
+    {
+        EXPECT_EQ(plugin.text(preset, static_cast<double>(choice)), ids::presetChoices[choice]);
+        EXPECT_EQ(plugin.valueOfText(preset, ids::presetChoices[choice]),
+                  static_cast<double>(choice));
+    }
+}
+
+// Whatever the block size the host runs it at, the CLAP gives what the
+// engine gives, bit for bit. The settings keep the random draws out of the
+// sound (no cloud, no stutter or gate holes), as the two draw from different
+// seeds. Nor are the reverb's drift (it moves once a block) and the rhythm
+// gate in them: with no transport from the host the gate's beat runs on by
+// itself a block at a time, and sums of different block lengths round
+// differently (BlockSizeTests runs the gate on a host's beat).
+TEST(Clap, RendersWhatTheEngineRendersAtAnyBlockSize)
+{
+    const std::pair<const char*, Settings> cases[] = {
+        {"bright pitched loop reversed and spread",
+         {{"preset", 13},
+          {"glitch", 0},
+          {"cloudAmt", 0},
+          {"driftAmt", 0},
+          {"revAmt", 1},
+          {"spread", 1}}},
+        {"crushed, bounced, panning, frozen",
+         {{"preset", 6},
+          {"glitch", 1},
+          {"stutterAmt", 0},
+          {"gateAmt", 0},
+          {"cloudAmt", 0},
+          {"driftAmt", 0},
+          {"bounce", 1},
+          {"autoPan", 1},
+          {"freeze", 1}}},
+    };
+    auto input = noise(2, 48000, 31, 0.8f);
+    input.setSize(2, 48000 * 2, true, true);
+
+    for (const auto& [name, settings] : cases)
+    {
+        const auto expected = engineRender(input, settings);
+        for (const int blockSize : {1, 37, 512, 4096})
+        {
+            ClapPlugin plugin(VANTRELFX_CLAP, pluginId);
+            plugin.setValues(byId(settings));
+            auto hosted = input;
+            plugin.render(hosted, rate, blockSize);
+            EXPECT_TRUE(sameSamples(hosted, expected, 2)) << name << ", blocks of " << blockSize;
+        }
+    }
+}
+
+// Values set by the host's first block, not before activation, take effect
+// at once: the first samples are the engine's with those values, not a glide
+// from the defaults.
+TEST(Clap, ValuesOfTheFirstBlockHoldFromItsFirstSample)
+{
+    const Settings settings{{"glitch", 0}, {"cloudAmt", 0}, {"mix", 0.3f}, {"width", 0.2f}};
+    const auto input = noise(2, 4800, 32, 0.5f);
+    ClapPlugin plugin(VANTRELFX_CLAP, pluginId);
+    auto hosted = input;
+    plugin.render(hosted, rate, 512, byId(settings));
+    EXPECT_TRUE(sameSamples(hosted, engineRender(input, settings), 2));
+}
+
+TEST(Clap, StateRestoresEveryValueAndMovesToAndFromTheVst3)
+{
+    const Settings settings{{"preset", 9},    {"mix", 0.25f},       {"feedbackAmt", 0.6f},
+                            {"freeze", 1},    {"rhythmPattern", 3}, {"division", 5},
+                            {"width", 1.75f}, {"tempoSync", 1}};
+    ClapPlugin saved(VANTRELFX_CLAP, pluginId);
+    saved.setValues(byId(settings));
+    const auto state = saved.save();
+
+    ClapPlugin restored(VANTRELFX_CLAP, pluginId);
+    ASSERT_TRUE(restored.load(state));
+    for (uint32_t i = 0; i < std::size(ids::table); ++i)
+        EXPECT_EQ(restored.value(i), saved.value(i)) << ids::table[i].id;
+
+    // The CLAP's document into the VST3.
+    DelayReverbProcessor processor;
+    const auto document = documentIn(state);
+    ASSERT_FALSE(document.empty());
+    const auto xml = juce::parseXML(juce::String(document));
+    ASSERT_NE(xml, nullptr);
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary(*xml, block);
+    processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+    for (const auto& [id, value] : settings)
+        EXPECT_FLOAT_EQ(processorValue(processor, id), value) << id;
+
+    // The VST3's document, changed there, into a fresh CLAP.
+    setPlainValue(processor, "reverbAmt", 0.125f);
+    setPlainValue(processor, "bounce", 1.0f);
+    processor.getStateInformation(block);
+    const auto vst3Document =
+        juce::AudioProcessor::getXmlFromBinary(block.getData(), static_cast<int>(block.getSize()))
+            ->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    ClapPlugin fromVst3(VANTRELFX_CLAP, pluginId);
+    ASSERT_TRUE(fromVst3.load(streamHolding(vst3Document.toStdString())));
+    for (uint32_t i = 0; i < std::size(ids::table); ++i)
+        EXPECT_FLOAT_EQ(static_cast<float>(fromVst3.value(i)),
+                        processorValue(processor, ids::table[i].id))
+            << ids::table[i].id;
+}
+
+// The editor in an X11 window of the host's, with the host's timers as its
+// event loop. A knob dragged with the mouse while the host is not processing
+// (a bypassed or stopped effect) asks the host for a flush, and the flush
+// carries the gesture and the values.
+TEST(ClapEditor, OpensInTheHostsWindowAndItsEditsReachAHostThatIsNotProcessing)
+{
+    if (!TestWindow::displayAvailable())
+        GTEST_SKIP() << "no display";
+
+    ClapPlugin plugin(VANTRELFX_CLAP, pluginId);
+    TestWindow window(1240, 640);
+    ASSERT_TRUE(plugin.createEditor(window.id()));
+    EXPECT_EQ(plugin.editorSize(), std::make_pair(1240u, 640u));
+    EXPECT_GT(plugin.timerCount(), 0u);
+    plugin.runTimers(1500);
+
+    // Spread's knob, on the stereo page, dragged upwards from 0.
+    const auto spread = static_cast<clap_id>(ids::indexOf(ids::spread));
+    ASSERT_EQ(plugin.value(spread), 0.0);
+    window.drag(888, 247, 888, 150, [&] { plugin.runTimers(40); });
+    EXPECT_GT(plugin.flushRequests, 0);
+    plugin.flush();
+
+    const auto& events = plugin.sentEvents;
+    const auto sent = [&](uint16_t type)
+    {
+        return std::count_if(events.begin(), events.end(),
+                             [&](const auto& e) { return e.type == type && e.param == spread; });
+    };
+    EXPECT_EQ(sent(CLAP_EVENT_PARAM_GESTURE_BEGIN), 1);
+    EXPECT_EQ(sent(CLAP_EVENT_PARAM_GESTURE_END), 1);
+    ASSERT_GT(sent(CLAP_EVENT_PARAM_VALUE), 0);
+    const auto last = std::find_if(
+        events.rbegin(), events.rend(),
+        [&](const auto& e) { return e.type == CLAP_EVENT_PARAM_VALUE && e.param == spread; });
+    EXPECT_GT(last->value, 0.1);
+    EXPECT_EQ(plugin.value(spread), last->value);
+
+    // A value the host sets shows in the editor; closing it and opening it
+    // again is clean.
+    plugin.setValues({{spread, 0.0}});
+    plugin.runTimers(200);
+    plugin.destroyEditor();
+    EXPECT_EQ(plugin.timerCount(), 0u);
+    ASSERT_TRUE(plugin.createEditor(window.id()));
+    plugin.runTimers(300);
+    plugin.destroyEditor();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+
+// A plain X11 window of the test's own, as a host makes one to embed a
+// plug-in's editor in, and a mouse that drags across it through the XTest
+// extension, as a user's would. Needs a display (DISPLAY set).
+class TestWindow
+{
+public:
+    TestWindow(int width, int height);
+    ~TestWindow();
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+
+    static bool displayAvailable();
+    unsigned long id() const { return window; }
+
+    // Presses at one point of the window, moves in steps to another and lets
+    // go; between steps `wait` runs the host's event loop for a while.
+    void drag(int fromX, int fromY, int toX, int toY, const std::function<void()>& wait);
+
+private:
+    struct _XDisplay* display = nullptr;
+    unsigned long window = 0;
+};
