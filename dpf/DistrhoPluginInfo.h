@@ -1,7 +1,6 @@
 // What DPF needs to know of the plug-in at build time.
 #pragma once
 
-#define DISTRHO_PLUGIN_BRAND "QORVA"
 #define DISTRHO_PLUGIN_NAME "VantrelFx"
 #define DISTRHO_PLUGIN_URI "urn:qorva:vantrelfx:dpf"
 #define DISTRHO_PLUGIN_CLAP_ID "com.qorva.vantrelfx"
