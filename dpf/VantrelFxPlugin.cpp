@@ -31,7 +31,10 @@ protected:
     }
     const char* getMaker() const override { return "QORVA"; }
     const char* getLicense() const override { return "Proprietary"; }
-    uint32_t getVersion() const override { return d_version(0, 1, 0); }
+    uint32_t getVersion() const override
+    {
+        return d_version(VANTRELFX_VERSION_MAJOR, VANTRELFX_VERSION_MINOR, VANTRELFX_VERSION_PATCH);
+    }
     int64_t getUniqueId() const override { return d_cconst('Q', 'v', 'f', 'x'); }
 
     void initParameter(uint32_t index, Parameter& parameter) override

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Installs VantrelFx from this folder into your home (~/.vst3, ~/.lv2,
+# Installs VantrelFx from this folder into your home (~/.vst3, ~/.lv2, ~/.clap,
 # ~/.local/bin, ~/.local/share), or with --system, as root, into /usr/local.
 # It replaces only what an earlier install of its own put there: anything else
 # in the way is left alone and named. A manifest of what it installed lets
@@ -95,6 +95,7 @@ install_item() {
 
 install_item "$here/files/VantrelFx.vst3" "$vst3_dir/VantrelFx.vst3"
 install_item "$here/files/VantrelFx.lv2" "$lv2_dir/VantrelFx.lv2"
+install_item "$here/files/VantrelFx.clap" "$clap_dir/VantrelFx.clap"
 install_item "$here/files/vantrelfx" "$bin_dir/vantrelfx"
 install_item "$here/files/vantrelfx-render" "$bin_dir/vantrelfx-render"
 install_item "$here/files/vantrelfx.desktop" "$apps_dir/vantrelfx.desktop"

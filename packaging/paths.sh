@@ -9,12 +9,14 @@ case "${1:-}" in
     prefix=/usr/local
     vst3_dir=$prefix/lib/vst3
     lv2_dir=$prefix/lib/lv2
+    clap_dir=$prefix/lib/clap
     bin_dir=$prefix/bin
     data_dir=$prefix/share
     ;;
   "")
     vst3_dir=$HOME/.vst3
     lv2_dir=$HOME/.lv2
+    clap_dir=$HOME/.clap
     bin_dir=$HOME/.local/bin
     # The XDG rule: a relative path in the variable is to be ignored.
     case "${XDG_DATA_HOME:-}" in
