@@ -9,7 +9,8 @@ case "${1:-}" in
     prefix=/usr/local
     vst3_dir=$prefix/lib/vst3
     lv2_dir=$prefix/lib/lv2
-    clap_dir=$prefix/lib/clap
+    # CLAP hosts look in /usr/lib/clap and ~/.clap only, not under /usr/local.
+    clap_dir=/usr/lib/clap
     bin_dir=$prefix/bin
     data_dir=$prefix/share
     ;;
