@@ -256,3 +256,34 @@ TEST(ClapEditor, OpensInTheHostsWindowAndItsEditsReachAHostThatIsNotProcessing)
     plugin.runTimers(300);
     plugin.destroyEditor();
 }
+
+// Two instances with their editors open share one JUCE message loop; closing
+// the first leaves the second's editor running and still heard by its host.
+TEST(ClapEditor, TwoEditorsOpenTogetherAndCloseApart)
+{
+    if (!TestWindow::displayAvailable())
+        GTEST_SKIP() << "no display";
+
+    ClapPlugin first(VANTRELFX_CLAP, pluginId), second(VANTRELFX_CLAP, pluginId);
+    TestWindow firstWindow(1240, 640), secondWindow(1240, 640);
+    ASSERT_TRUE(first.createEditor(firstWindow.id()));
+    ASSERT_TRUE(second.createEditor(secondWindow.id()));
+    const auto bothTimers = [&](int milliseconds)
+    {
+        for (int elapsed = 0; elapsed < milliseconds; elapsed += 20)
+        {
+            first.runTimers(10);
+            second.runTimers(10);
+        }
+    };
+    bothTimers(1000);
+    first.destroyEditor();
+    second.runTimers(300);
+
+    const auto spread = static_cast<clap_id>(ids::indexOf(ids::spread));
+    secondWindow.drag(888, 247, 888, 150, [&] { second.runTimers(40); });
+    second.flush();
+    EXPECT_GT(second.value(spread), 0.1);
+    EXPECT_EQ(first.value(spread), 0.0);
+    second.destroyEditor();
+}
