@@ -6,8 +6,7 @@
 #include "ParameterAccess.h"
 #include "TestHelpers.h"
 #include "TestWindow.h"
-#include "engine/ControlMapping.h"
-#include "engine/Engine.h"
+#include "FormatRender.h"
 
 #include <gtest/gtest.h>
 
@@ -16,38 +15,12 @@ namespace
 constexpr const char* pluginId = "com.qorva.vantrelfx";
 constexpr double rate = 48000.0;
 
-using Settings = std::vector<std::pair<const char*, float>>;
-
 std::vector<std::pair<clap_id, double>> byId(const Settings& settings)
 {
     std::vector<std::pair<clap_id, double>> values;
     for (const auto& [id, value] : settings)
         values.emplace_back(static_cast<clap_id>(ids::indexOf(id)), value);
     return values;
-}
-
-engine::ParameterValues engineValues(const Settings& settings)
-{
-    float values[std::size(ids::table)];
-    for (size_t i = 0; i < std::size(ids::table); ++i)
-        values[i] = ids::table[i].defaultValue;
-    for (const auto& [id, value] : settings)
-        values[ids::indexOf(id)] = value;
-    return engine::valuesInTableOrder(values);
-}
-
-juce::AudioBuffer<float> engineRender(juce::AudioBuffer<float> audio, const Settings& settings)
-{
-    constexpr int block = 512;
-    engine::Engine effect;
-    effect.prepare(rate, block, engineValues(settings));
-    for (int start = 0; start < audio.getNumSamples(); start += block)
-    {
-        juce::AudioBuffer<float> part(audio.getArrayOfWritePointers(), 2, start,
-                                      std::min(block, audio.getNumSamples() - start));
-        effect.process(part, engineValues(settings), {});
-    }
-    return audio;
 }
 
 // The parameter document inside a DPF state stream, and a stream holding

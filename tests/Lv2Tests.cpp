@@ -1,6 +1,5 @@
 #include "TestHelpers.h"
-#include "engine/ControlMapping.h"
-#include "engine/Engine.h"
+#include "FormatRender.h"
 
 #include <gtest/gtest.h>
 
@@ -9,24 +8,8 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int block = 512;
 
-// The engine alone over the input, in blocks of 512 with no transport.
-juce::AudioBuffer<float> engineRender(juce::AudioBuffer<float> audio,
-                                      const engine::ParameterValues& values)
-{
-    engine::Engine effect;
-    effect.prepare(rate, block, values);
-    for (int start = 0; start < audio.getNumSamples(); start += block)
-    {
-        juce::AudioBuffer<float> part(audio.getArrayOfWritePointers(), 2, start,
-                                      std::min(block, audio.getNumSamples() - start));
-        effect.process(part, values, {});
-    }
-    return audio;
-}
-
 // The LV2 bundle over the input, run by the tests' lilv host.
-juce::AudioBuffer<float> lv2Render(const juce::AudioBuffer<float>& input,
-                                   const std::vector<std::pair<const char*, float>>& settings,
+juce::AudioBuffer<float> lv2Render(const juce::AudioBuffer<float>& input, const Settings& settings,
                                    bool longBlockLength = false, int blockLength = block)
 {
     juce::StringArray command{VANTRELFX_LV2_RENDER,
@@ -55,7 +38,7 @@ TEST(Lv2, RendersWhatTheEngineRenders)
     struct Case
     {
         const char* name;
-        std::vector<std::pair<const char*, float>> settings;
+        Settings settings;
     };
     const Case cases[] = {
         {"defaults", {{"glitch", 0}, {"cloudAmt", 0}}},
@@ -79,13 +62,7 @@ TEST(Lv2, RendersWhatTheEngineRenders)
 
     for (const auto& c : cases)
     {
-        float values[std::size(ids::table)];
-        for (size_t i = 0; i < std::size(ids::table); ++i)
-            values[i] = ids::table[i].defaultValue;
-        for (const auto& [id, value] : c.settings)
-            values[ids::indexOf(id)] = value;
-
-        const auto expected = engineRender(input, engine::valuesInTableOrder(values));
+        const auto expected = engineRender(input, c.settings);
         const auto hosted = lv2Render(input, c.settings);
         EXPECT_TRUE(sameSamples(hosted, expected, 2)) << c.name;
     }
@@ -97,18 +74,13 @@ TEST(Lv2, RendersWhatTheEngineRenders)
 // CLAP's test.
 TEST(Lv2, RendersTheSameAtAnyBlockSize)
 {
-    const std::vector<std::pair<const char*, float>> settings{
-        {"preset", 13},  {"glitch", 1}, {"stutterAmt", 0}, {"gateAmt", 0}, {"cloudAmt", 0},
-        {"driftAmt", 0}, {"revAmt", 1}, {"spread", 1},     {"bounce", 1},  {"autoPan", 1}};
+    const Settings settings{{"preset", 13},  {"glitch", 1},   {"stutterAmt", 0}, {"gateAmt", 0},
+                            {"cloudAmt", 0}, {"driftAmt", 0}, {"revAmt", 1},     {"spread", 1},
+                            {"bounce", 1},   {"autoPan", 1}};
     auto input = noise(2, 48000, 23, 0.8f);
     input.setSize(2, 48000 * 2, true, true);
 
-    float values[std::size(ids::table)];
-    for (size_t i = 0; i < std::size(ids::table); ++i)
-        values[i] = ids::table[i].defaultValue;
-    for (const auto& [id, value] : settings)
-        values[ids::indexOf(id)] = value;
-    const auto expected = engineRender(input, engine::valuesInTableOrder(values));
+    const auto expected = engineRender(input, settings);
 
     for (const int blockLength : {1, 37, 4096})
         EXPECT_TRUE(sameSamples(lv2Render(input, settings, false, blockLength), expected, 2))
@@ -120,6 +92,6 @@ TEST(Lv2, RendersTheSameAtAnyBlockSize)
 TEST(Lv2, TakesTheLargestBlockAsA32Or64BitInteger)
 {
     const auto input = noise(2, 4800, 22, 0.5f);
-    const std::vector<std::pair<const char*, float>> settings{{"glitch", 0}, {"cloudAmt", 0}};
+    const Settings settings{{"glitch", 0}, {"cloudAmt", 0}};
     EXPECT_TRUE(sameSamples(lv2Render(input, settings, true), lv2Render(input, settings), 2));
 }
