@@ -3,10 +3,10 @@
 // engine's, its state across instances and against the VST3's, and its editor
 // in a window, with an edit reaching a host that is not processing.
 #include "ClapHost.h"
+#include "FormatRender.h"
 #include "ParameterAccess.h"
 #include "TestHelpers.h"
 #include "TestWindow.h"
-#include "FormatRender.h"
 
 #include <gtest/gtest.h>
 
