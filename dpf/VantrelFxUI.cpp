@@ -69,6 +69,12 @@ protected:
 
     void focus() override { editor->toFront(true); }
 
+    // The title the host gives a window of the editor's own.
+    void titleChanged(const char* title) override
+    {
+        editor->setName(juce::String::fromUTF8(title));
+    }
+
 private:
     // A zoom chosen in the editor's menu resizes the host's window.
     void componentMovedOrResized(juce::Component&, bool, bool wasResized) override

@@ -282,6 +282,16 @@ bool ClapPlugin::createEditor(unsigned long parentWindow)
     return gui->set_parent(plugin, &window) && gui->show(plugin);
 }
 
+bool ClapPlugin::createFloatingEditor(const char* title)
+{
+    const auto* gui = extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
+    if (gui == nullptr || !gui->is_api_supported(plugin, CLAP_WINDOW_API_X11, true) ||
+        !gui->create(plugin, CLAP_WINDOW_API_X11, true))
+        return false;
+    gui->suggest_title(plugin, title);
+    return gui->show(plugin);
+}
+
 void ClapPlugin::destroyEditor()
 {
     extension<clap_plugin_gui_t>(CLAP_EXT_GUI)->destroy(plugin);

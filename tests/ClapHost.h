@@ -52,8 +52,10 @@ public:
     void render(juce::AudioBuffer<float>& audio, double rate, int blockSize,
                 const std::vector<std::pair<clap_id, double>>& values = {});
 
-    // The editor, embedded in an X11 window of the caller's.
+    // The editor, embedded in an X11 window of the caller's, or floating in
+    // a window of its own with the title the host suggests.
     bool createEditor(unsigned long parentWindow);
+    bool createFloatingEditor(const char* title);
     void destroyEditor();
     std::pair<uint32_t, uint32_t> editorSize() const;
     // Runs the plug-in's timers as a host's event loop would, for a while.

@@ -260,3 +260,22 @@ TEST(ClapEditor, TwoEditorsOpenTogetherAndCloseApart)
     EXPECT_EQ(first.value(spread), 0.0);
     second.destroyEditor();
 }
+
+// A host with no window to embed the editor in gets it floating in a window
+// of its own, under the title the host suggests, and its edits reach the host.
+TEST(ClapEditor, FloatsInAWindowOfItsOwnWhereTheHostHasNone)
+{
+    if (!TestWindow::displayAvailable())
+        GTEST_SKIP() << "no display";
+
+    ClapPlugin plugin(VANTRELFX_CLAP, pluginId);
+    ASSERT_TRUE(plugin.createFloatingEditor("VantrelFx on Bus 3"));
+    plugin.runTimers(1500);
+    TestWindow window("VantrelFx on Bus 3");
+
+    const auto spread = static_cast<clap_id>(ids::indexOf(ids::spread));
+    window.drag(888, 247, 888, 150, [&] { plugin.runTimers(40); });
+    plugin.flush();
+    EXPECT_GT(plugin.value(spread), 0.1);
+    plugin.destroyEditor();
+}

@@ -1,10 +1,13 @@
 #include "TestWindow.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
+#include <string>
 
 bool TestWindow::displayAvailable()
 {
@@ -23,9 +26,51 @@ TestWindow::TestWindow(int width, int height)
     XSync(display, False);
 }
 
+namespace
+{
+Window findNamed(Display* display, Window under, const char* title)
+{
+    // The title's bytes as they stand, whatever its type (JUCE writes UTF-8).
+    XTextProperty name{};
+    if (XGetWMName(display, under, &name) != 0 && name.value != nullptr)
+    {
+        const bool found =
+            name.nitems == std::strlen(title) && std::memcmp(name.value, title, name.nitems) == 0;
+        XFree(name.value);
+        if (found)
+            return under;
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window result = 0;
+    if (XQueryTree(display, under, &root, &parent, &children, &count) != 0)
+    {
+        for (unsigned i = 0; i < count && result == 0; ++i)
+            result = findNamed(display, children[i], title);
+        if (children != nullptr)
+            XFree(children);
+    }
+    return result;
+}
+} // namespace
+
+TestWindow::TestWindow(const char* title) : owned(false)
+{
+    display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        throw std::runtime_error("no X display");
+    window = findNamed(display, DefaultRootWindow(display), title);
+    if (window == 0)
+    {
+        XCloseDisplay(display);
+        throw std::runtime_error(std::string("no window titled ") + title);
+    }
+}
+
 TestWindow::~TestWindow()
 {
-    XDestroyWindow(display, window);
+    if (owned)
+        XDestroyWindow(display, window);
     XCloseDisplay(display);
 }
 

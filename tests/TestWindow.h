@@ -3,12 +3,16 @@
 #include <functional>
 
 // A plain X11 window of the test's own, as a host makes one to embed a
-// plug-in's editor in, and a mouse that drags across it through the XTest
-// extension, as a user's would. Needs a display (DISPLAY set).
+// plug-in's editor in, or a window someone else opened, found by its title;
+// and a mouse that drags across it through the XTest extension, as a user's
+// would. Needs a display (DISPLAY set).
 class TestWindow
 {
 public:
     TestWindow(int width, int height);
+    // The window with this title, which stays its opener's; throws if there
+    // is none.
+    explicit TestWindow(const char* title);
     ~TestWindow();
     TestWindow(const TestWindow&) = delete;
     TestWindow& operator=(const TestWindow&) = delete;
@@ -23,4 +27,5 @@ public:
 private:
     struct _XDisplay* display = nullptr;
     unsigned long window = 0;
+    bool owned = true;
 };
