@@ -20,3 +20,7 @@
 #define DISTRHO_PLUGIN_WANT_TIMEPOS 1
 #define DISTRHO_PLUGIN_WANT_STATE 1
 #define DISTRHO_PLUGIN_WANT_FULL_STATE 1
+
+// The tail a CLAP host is told, as the VST3 tells its host: the four seconds
+// of input the echo and the cloud can still be playing back.
+#define DISTRHO_PLUGIN_CLAP_TAIL_SECONDS 4.0

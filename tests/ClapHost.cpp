@@ -206,6 +206,16 @@ std::optional<double> ClapPlugin::valueOfText(clap_id id, const char* text) cons
     return value;
 }
 
+uint32_t ClapPlugin::tailAt(double rate)
+{
+    const auto* tail = extension<clap_plugin_tail_t>(CLAP_EXT_TAIL);
+    if (tail == nullptr || !plugin->activate(plugin, rate, 1, 512))
+        throw std::runtime_error("no tail extension");
+    const uint32_t samples = tail->get(plugin);
+    plugin->deactivate(plugin);
+    return samples;
+}
+
 void ClapPlugin::setValues(const std::vector<std::pair<clap_id, double>>& values)
 {
     InputEvents in(values);

@@ -11,6 +11,7 @@
 #include <clap/ext/latency.h>
 #include <clap/ext/params.h>
 #include <clap/ext/state.h>
+#include <clap/ext/tail.h>
 #include <clap/ext/thread-check.h>
 #include <clap/ext/timer-support.h>
 #include <clap/plugin-factory.h>
@@ -18,6 +19,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,9 @@ public:
     double value(clap_id id) const;
     std::string text(clap_id id, double value) const;
     std::optional<double> valueOfText(clap_id id, const char* text) const;
+
+    // The tail it reports, in samples, once activated at this rate.
+    uint32_t tailAt(double rate);
     // Sets values as a host does while not processing: through params.flush.
     void setValues(const std::vector<std::pair<clap_id, double>>& values);
     // A flush with nothing to say, as a host makes one when asked to.

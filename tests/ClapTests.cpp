@@ -73,6 +73,12 @@ TEST(Clap, DescribesItselfAndItsParametersAsTheTableDoes)
         EXPECT_EQ((info.flags & CLAP_PARAM_IS_STEPPED) != 0, spec.kind != ids::Kind::amount);
     }
 
+    // The tail the VST3 reports, in samples at the rate it runs at.
+    for (const double tailRate : {44100.0, 48000.0, 96000.0})
+        EXPECT_EQ(plugin.tailAt(tailRate),
+                  static_cast<uint32_t>(
+                      std::lround(DelayReverbProcessor().getTailLengthSeconds() * tailRate)));
+
     const auto preset = static_cast<clap_id>(ids::indexOf(ids::preset));
     for (size_t choice = 0; choice < std::size(ids::presetChoices); ++choice)
     {
