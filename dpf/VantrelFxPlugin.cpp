@@ -12,6 +12,12 @@ namespace
 {
 constexpr size_t numParameters = std::size(ids::table);
 
+// A value from the host or a saved document as the engine may take it: held
+// to the parameter's range, as the VST3's parameters hold theirs.
+float withinRange(uint32_t index, float value)
+{
+    return juce::jlimit(0.0f, ids::table[index].maximum, value);
+}
 } // namespace
 
 class VantrelFxPlugin : public Plugin
@@ -70,7 +76,14 @@ protected:
     }
 
     float getParameterValue(uint32_t index) const override { return values[index]; }
-    void setParameterValue(uint32_t index, float value) override { values[index] = value; }
+
+    // Hosts and saved sessions may send any float: it is held to the range,
+    // and one that is not a number gives the default, as in the VST3.
+    void setParameterValue(uint32_t index, float value) override
+    {
+        values[index] =
+            std::isnan(value) ? ids::table[index].defaultValue : withinRange(index, value);
+    }
 
     // One state: the parameters as the XML document the VST3 saves, so that a
     // saved state or preset moves between the formats.
@@ -91,9 +104,10 @@ protected:
         for (const auto* param : xml->getChildWithTagNameIterator("PARAM"))
         {
             const auto index = ids::indexOf(param->getStringAttribute("id").toStdString());
-            const auto plain = static_cast<float>(param->getDoubleAttribute("value", -1.0));
-            if (index < numParameters && plain >= 0.0f && plain <= ids::table[index].maximum)
-                values[index] = plain;
+            const auto plain = static_cast<float>(
+                param->getDoubleAttribute("value", std::numeric_limits<double>::quiet_NaN()));
+            if (index < numParameters && std::isfinite(plain))
+                values[index] = withinRange(static_cast<uint32_t>(index), plain);
         }
     }
 

@@ -41,6 +41,17 @@ std::string streamHolding(const std::string& document)
     return stateBegin + document + '\0' + "__dpf_state_end__" + '\0' + '\xfe' + '\0';
 }
 
+// A document in the VST3's saved-state frame ("VC2!", the text's length as
+// 32-bit little-endian, the text and its terminating zero), whatever it holds.
+std::string vst3Frame(const std::string& document)
+{
+    const auto length = static_cast<uint32_t>(document.size() + 1);
+    std::string frame = "VC2!";
+    for (int shift = 0; shift < 32; shift += 8)
+        frame += static_cast<char>((length >> shift) & 0xff);
+    return frame + document + '\0';
+}
+
 float processorValue(DelayReverbProcessor& processor, const char* id)
 {
     return processor.parameters.getRawParameterValue(id)->load();
@@ -284,4 +295,77 @@ TEST(ClapEditor, FloatsInAWindowOfItsOwnWhereTheHostHasNone)
     plugin.flush();
     EXPECT_GT(plugin.value(spread), 0.1);
     plugin.destroyEditor();
+}
+
+// A host or a saved session may hand any float to a parameter: far out of
+// range, infinite or not a number. The sound stays finite and bounded.
+TEST(Clap, AnyValueAHostSendsKeepsTheOutputFinite)
+{
+    const float hostile[] = {std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(),
+                             1.0e30f,
+                             -1.0e30f,
+                             3.5f};
+    const auto input = noise(2, 9600, 33, 0.8f);
+    for (uint32_t index = 0; index < std::size(ids::table); ++index)
+        for (const float value : hostile)
+        {
+            ClapPlugin plugin(VANTRELFX_CLAP, pluginId);
+            auto hosted = input;
+            plugin.render(hosted, rate, 512, {{index, static_cast<double>(value)}});
+            float peak = 0.0f;
+            bool finite = true;
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < hosted.getNumSamples(); ++i)
+                {
+                    const float sample = hosted.getSample(channel, i);
+                    finite = finite && std::isfinite(sample);
+                    peak = std::max(peak, std::abs(sample));
+                }
+            EXPECT_TRUE(finite && peak < 16.0f)
+                << ids::table[index].id << " = " << value << ": peak " << peak;
+        }
+}
+
+// A saved document the CLAP is handed is read as the VST3 reads it: values
+// out of range are held to it, ones that are not finite numbers and unknown
+// IDs are dropped, and documents that are not ours change nothing. DPF's own
+// list of parameter values in the stream is held the same way.
+TEST(Clap, HostileStatesAreReadAsTheVst3ReadsThem)
+{
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+    const std::string documents[] = {
+        R"(<PARAMETERS><PARAM id="mix" value="nan"/><PARAM id="width" value="1e30"/>)"
+        R"(<PARAM id="preset" value="99"/><PARAM id="division" value="-4"/>)"
+        R"(<PARAM id="nothing" value="0.5"/><PARAM id="intensity" value="inf"/>)"
+        R"(<PARAM id="reverbAmt" value="0.25"/></PARAMETERS>)",
+        R"(<!DOCTYPE PARAMETERS [<!ENTITY x "0.5">]><PARAMETERS><PARAM id="mix" value="&x;"/></PARAMETERS>)",
+        "<PARAMETERS>" + deep,
+        R"(<OTHER><PARAM id="mix" value="0.5"/></OTHER>)",
+        "not a document",
+    };
+    for (const auto& document : documents)
+    {
+        DelayReverbProcessor processor;
+        const auto frame = vst3Frame(document);
+        processor.setStateInformation(frame.data(), static_cast<int>(frame.size()));
+        ClapPlugin plugin(VANTRELFX_CLAP, pluginId);
+        plugin.load(streamHolding(document));
+        for (uint32_t i = 0; i < std::size(ids::table); ++i)
+            EXPECT_FLOAT_EQ(static_cast<float>(plugin.value(i)),
+                            processorValue(processor, ids::table[i].id))
+                << ids::table[i].id << " after " << document.substr(0, 60);
+    }
+
+    const auto parameterList = std::string("__dpf_parameters_begin__") + '\0' + "mix" + '\0' +
+                               "nan" + '\0' + "width" + '\0' + "1e30" + '\0' + "preset" + '\0' +
+                               "-7" + '\0' + "__dpf_parameters_end__" + '\0' + '\xfe' + '\0';
+    ClapPlugin plugin(VANTRELFX_CLAP, pluginId);
+    plugin.load(parameterList);
+    EXPECT_EQ(plugin.value(ids::indexOf(ids::mix)), 1.0);
+    EXPECT_EQ(plugin.value(ids::indexOf(ids::width)), 2.0);
+    EXPECT_EQ(plugin.value(ids::indexOf(ids::preset)), 0.0);
 }

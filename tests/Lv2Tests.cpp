@@ -95,3 +95,21 @@ TEST(Lv2, TakesTheLargestBlockAsA32Or64BitInteger)
     const Settings settings{{"glitch", 0}, {"cloudAmt", 0}};
     EXPECT_TRUE(sameSamples(lv2Render(input, settings, true), lv2Render(input, settings), 2));
 }
+
+// A host may leave any float in a control port. The plug-in holds it to the
+// port's range, and takes the default for one that is not a number, as the
+// VST3 does with its parameters.
+TEST(Lv2, ControlPortsOutOfRangeAreHeldToIt)
+{
+    const auto input = noise(2, 9600, 24, 0.5f);
+    const Settings hostile{{"glitch", 0},
+                           {"cloudAmt", 0},
+                           {"width", 7.0f},
+                           {"mix", -3.0f},
+                           {"preset", 40},
+                           {"division", -2},
+                           {"intensity", std::numeric_limits<float>::quiet_NaN()}};
+    const Settings held{{"glitch", 0}, {"cloudAmt", 0}, {"width", 2.0f},
+                        {"mix", 0.0f}, {"preset", 15},  {"division", 0}};
+    EXPECT_TRUE(sameSamples(lv2Render(input, hostile), engineRender(input, held), 2));
+}
