@@ -4,6 +4,7 @@
 // runs the messages, timers and X11 events waiting for it.
 #include "DistrhoUI.hpp"
 #include "ParameterMirror.h"
+#include "ui/ZoomSetting.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,12 +19,15 @@ START_NAMESPACE_DISTRHO
 class VantrelFxUI : public UI, private juce::ComponentListener
 {
 public:
-    VantrelFxUI() : UI(DISTRHO_UI_DEFAULT_WIDTH, DISTRHO_UI_DEFAULT_HEIGHT)
+    VantrelFxUI() : UI(atKeptZoom(DISTRHO_UI_DEFAULT_WIDTH), atKeptZoom(DISTRHO_UI_DEFAULT_HEIGHT))
     {
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
         editor.reset(mirror.createEditorIfNeeded());
         editor->addComponentListener(this);
-        setSize(static_cast<uint>(editor->getWidth()), static_cast<uint>(editor->getHeight()));
+        // Only a kept zoom too large for this screen opens smaller.
+        if (editor->getWidth() != static_cast<int>(getWidth()) ||
+            editor->getHeight() != static_cast<int>(getHeight()))
+            setSize(static_cast<uint>(editor->getWidth()), static_cast<uint>(editor->getHeight()));
         if (isEmbed())
         {
             editor->addToDesktop(0, reinterpret_cast<void*>(getParentWindowHandle()));
@@ -76,6 +80,14 @@ protected:
     }
 
 private:
+    // The editor's size at the zoom the user kept, which DPF must know before
+    // the editor exists: a size set while DPF builds the UI reaches no host.
+    static uint atKeptZoom(int designSize)
+    {
+        return static_cast<uint>(
+            juce::roundToInt(static_cast<float>(designSize) * ui::ZoomSetting().get()));
+    }
+
     // A zoom chosen in the editor's menu resizes the host's window.
     void componentMovedOrResized(juce::Component&, bool, bool wasResized) override
     {

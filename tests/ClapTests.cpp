@@ -3,6 +3,7 @@
 // engine's, its state across instances and against the VST3's, and its editor
 // in a window, with an edit reaching a host that is not processing.
 #include "ClapHost.h"
+#include "EditorHelpers.h"
 #include "FormatRender.h"
 #include "ParameterAccess.h"
 #include "TestHelpers.h"
@@ -368,4 +369,21 @@ TEST(Clap, HostileStatesAreReadAsTheVst3ReadsThem)
     EXPECT_EQ(plugin.value(ids::indexOf(ids::mix)), 1.0);
     EXPECT_EQ(plugin.value(ids::indexOf(ids::width)), 2.0);
     EXPECT_EQ(plugin.value(ids::indexOf(ids::preset)), 0.0);
+}
+
+// The editor opens at the zoom the user kept (the same settings file as the
+// VST3's editor), and tells the host its size.
+TEST(ClapEditor, OpensAtTheKeptZoomAndTellsTheHostItsSize)
+{
+    if (!TestWindow::displayAvailable())
+        GTEST_SKIP() << "no display";
+
+    const ScratchHome home;
+    ui::ZoomSetting().set(0.75f);
+    ClapPlugin plugin(VANTRELFX_CLAP, pluginId);
+    TestWindow window(1240, 640);
+    ASSERT_TRUE(plugin.createEditor(window.id()));
+    EXPECT_EQ(plugin.editorSize(), std::make_pair(930u, 480u));
+    plugin.runTimers(300);
+    plugin.destroyEditor();
 }
