@@ -213,7 +213,8 @@ TEST(ClapEditor, OpensInTheHostsWindowAndItsEditsReachAHostThatIsNotProcessing)
     ASSERT_TRUE(plugin.createEditor(window.id()));
     EXPECT_EQ(plugin.editorSize(), std::make_pair(1240u, 640u));
     EXPECT_GT(plugin.timerCount(), 0u);
-    plugin.runTimers(1500);
+    ASSERT_TRUE(window.waitForChild([&] { plugin.runTimers(50); }));
+    plugin.runTimers(500);
 
     // Spread's knob, on the stereo page, dragged upwards from 0.
     const auto spread = static_cast<clap_id>(ids::indexOf(ids::spread));
@@ -267,7 +268,9 @@ TEST(ClapEditor, TwoEditorsOpenTogetherAndCloseApart)
             second.runTimers(10);
         }
     };
-    bothTimers(1000);
+    ASSERT_TRUE(firstWindow.waitForChild([&] { bothTimers(50); }));
+    ASSERT_TRUE(secondWindow.waitForChild([&] { bothTimers(50); }));
+    bothTimers(500);
     first.destroyEditor();
     second.runTimers(300);
 
@@ -288,8 +291,8 @@ TEST(ClapEditor, FloatsInAWindowOfItsOwnWhereTheHostHasNone)
 
     ClapPlugin plugin(VANTRELFX_CLAP, pluginId);
     ASSERT_TRUE(plugin.createFloatingEditor("VantrelFx on Bus 3"));
-    plugin.runTimers(1500);
-    TestWindow window("VantrelFx on Bus 3");
+    TestWindow window("VantrelFx on Bus 3", [&] { plugin.runTimers(50); });
+    plugin.runTimers(500);
 
     const auto spread = static_cast<clap_id>(ids::indexOf(ids::spread));
     window.drag(888, 247, 888, 150, [&] { plugin.runTimers(40); });

@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -52,19 +53,62 @@ Window findNamed(Display* display, Window under, const char* title)
     }
     return result;
 }
+
+bool isViewable(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
+// Looks, with `wait` between looks, until `found` or ten seconds have passed.
+bool lookFor(const std::function<bool()>& found, const std::function<void()>& wait)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!found())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        wait();
+    }
+    return true;
+}
 } // namespace
 
-TestWindow::TestWindow(const char* title) : owned(false)
+TestWindow::TestWindow(const char* title, const std::function<void()>& wait) : owned(false)
 {
     display = XOpenDisplay(nullptr);
     if (display == nullptr)
         throw std::runtime_error("no X display");
-    window = findNamed(display, DefaultRootWindow(display), title);
-    if (window == 0)
+    const auto shown = [&]
+    {
+        window = findNamed(display, DefaultRootWindow(display), title);
+        return window != 0 && isViewable(display, window);
+    };
+    if (!lookFor(shown, wait))
     {
         XCloseDisplay(display);
         throw std::runtime_error(std::string("no window titled ") + title);
     }
+}
+
+bool TestWindow::waitForChild(const std::function<void()>& wait) const
+{
+    const auto childShows = [&]
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        bool shows = false;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) != 0)
+        {
+            for (unsigned i = 0; i < count; ++i)
+                shows = shows || isViewable(display, children[i]);
+            if (children != nullptr)
+                XFree(children);
+        }
+        return shows;
+    };
+    return lookFor(childShows, wait);
 }
 
 TestWindow::~TestWindow()

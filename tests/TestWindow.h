@@ -10,15 +10,20 @@ class TestWindow
 {
 public:
     TestWindow(int width, int height);
-    // The window with this title, which stays its opener's; throws if there
-    // is none.
-    explicit TestWindow(const char* title);
+    // The window with this title, which stays its opener's, once it shows:
+    // `wait` runs the host's event loop for a while between looks. Throws if
+    // none shows within ten seconds.
+    TestWindow(const char* title, const std::function<void()>& wait);
     ~TestWindow();
     TestWindow(const TestWindow&) = delete;
     TestWindow& operator=(const TestWindow&) = delete;
 
     static bool displayAvailable();
     unsigned long id() const { return window; }
+
+    // Runs `wait` until a window inside this one shows (a plug-in's editor,
+    // say), for ten seconds at the most; false if none showed.
+    bool waitForChild(const std::function<void()>& wait) const;
 
     // Presses at one point of the window, moves in steps to another and lets
     // go; between steps `wait` runs the host's event loop for a while.
