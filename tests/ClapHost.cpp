@@ -119,10 +119,15 @@ const void* ClapPlugin::hostExtension(const clap_host_t*, const char* id)
         [](const clap_host_t*, clap_param_rescan_flags) {},
         [](const clap_host_t*, clap_id, clap_param_clear_flags) {},
         [](const clap_host_t* h) { ++of(h).flushRequests; }};
-    static const clap_host_gui_t gui{
-        [](const clap_host_t*) {}, [](const clap_host_t*, uint32_t, uint32_t) { return true; },
-        [](const clap_host_t*) { return true; }, [](const clap_host_t*) { return true; },
-        [](const clap_host_t*, bool) {}};
+    static const clap_host_gui_t gui{[](const clap_host_t*) {},
+                                     [](const clap_host_t* h, uint32_t width, uint32_t height)
+                                     {
+                                         of(h).resizeRequests.emplace_back(width, height);
+                                         return true;
+                                     },
+                                     [](const clap_host_t*) { return true; },
+                                     [](const clap_host_t*) { return true; },
+                                     [](const clap_host_t*, bool) {}};
     static const clap_host_timer_support_t timerSupport{
         [](const clap_host_t* h, uint32_t period, clap_id* timer)
         {

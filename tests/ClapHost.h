@@ -76,6 +76,7 @@ public:
     };
     std::vector<Event> sentEvents;
     int flushRequests = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> resizeRequests;
 
 private:
     const clap_plugin_t* plugin = nullptr;

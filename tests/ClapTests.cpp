@@ -390,3 +390,29 @@ TEST(ClapEditor, OpensAtTheKeptZoomAndTellsTheHostItsSize)
     plugin.runTimers(300);
     plugin.destroyEditor();
 }
+
+// A zoom chosen from the editor's menu asks the host to resize its window.
+TEST(ClapEditor, AZoomChosenInTheMenuResizesTheHostsWindow)
+{
+    if (!TestWindow::displayAvailable())
+        GTEST_SKIP() << "no display";
+
+    const ScratchHome home; // the chosen zoom is kept in a scratch settings file
+    ClapPlugin plugin(VANTRELFX_CLAP, pluginId);
+    TestWindow window(1240, 640);
+    ASSERT_TRUE(plugin.createEditor(window.id()));
+    const auto wait = [&] { plugin.runTimers(150); };
+    ASSERT_TRUE(window.waitForChild(wait));
+
+    // The menu opens off the controls (the title); its last entry is Zoom,
+    // whose first step is 75 %.
+    window.click(200, 40, 3, wait);
+    for (const auto* key : {"Up", "Right", "Return"})
+        window.press(key, wait);
+    plugin.runTimers(300);
+
+    ASSERT_FALSE(plugin.resizeRequests.empty());
+    EXPECT_EQ(plugin.resizeRequests.back(), std::make_pair(930u, 480u));
+    EXPECT_EQ(plugin.editorSize(), std::make_pair(930u, 480u));
+    plugin.destroyEditor();
+}

@@ -118,6 +118,30 @@ TestWindow::~TestWindow()
     XCloseDisplay(display);
 }
 
+void TestWindow::click(int x, int y, unsigned button, const std::function<void()>& wait)
+{
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY,
+                          &child);
+    XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+    XFlush(display);
+    wait();
+    XTestFakeButtonEvent(display, button, True, CurrentTime);
+    XTestFakeButtonEvent(display, button, False, CurrentTime);
+    XFlush(display);
+    wait();
+}
+
+void TestWindow::press(const char* keyName, const std::function<void()>& wait)
+{
+    const auto code = XKeysymToKeycode(display, XStringToKeysym(keyName));
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XFlush(display);
+    wait();
+}
+
 void TestWindow::drag(int fromX, int fromY, int toX, int toY, const std::function<void()>& wait)
 {
     // The window's place on the screen, wherever the window manager put it.

@@ -29,6 +29,12 @@ public:
     // go; between steps `wait` runs the host's event loop for a while.
     void drag(int fromX, int fromY, int toX, int toY, const std::function<void()>& wait);
 
+    // A click of a mouse button (1 left, 3 right) at a point of the window,
+    // and a key pressed and let go wherever the keyboard is, by its X name
+    // ("Up", "Right", "Return"); `wait` runs after each.
+    void click(int x, int y, unsigned button, const std::function<void()>& wait);
+    void press(const char* keyName, const std::function<void()>& wait);
+
 private:
     struct _XDisplay* display = nullptr;
     unsigned long window = 0;
