@@ -405,11 +405,14 @@ TEST(ClapEditor, AZoomChosenInTheMenuResizesTheHostsWindow)
     ASSERT_TRUE(window.waitForChild(wait));
 
     // The menu opens off the controls (the title); its last entry is Zoom,
-    // whose first step is 75 %.
-    window.click(200, 40, 3, wait);
-    for (const auto* key : {"Up", "Right", "Return"})
-        window.press(key, wait);
-    plugin.runTimers(300);
+    // whose first step is 75 %. The menu draws inside the editor, so nothing
+    // outside tells when it shows: the keys wait a generous second for it.
+    const auto waitLonger = [&] { plugin.runTimers(1000); };
+    window.click(200, 40, 3, waitLonger);
+    window.press("Up", wait);
+    window.press("Right", waitLonger);
+    window.press("Return", wait);
+    TestWindow::waitUntil([&] { return !plugin.resizeRequests.empty(); }, wait);
 
     ASSERT_FALSE(plugin.resizeRequests.empty());
     EXPECT_EQ(plugin.resizeRequests.back(), std::make_pair(930u, 480u));

@@ -92,6 +92,11 @@ TestWindow::TestWindow(const char* title, const std::function<void()>& wait) : o
     }
 }
 
+bool TestWindow::waitUntil(const std::function<bool()>& done, const std::function<void()>& wait)
+{
+    return lookFor(done, wait);
+}
+
 bool TestWindow::waitForChild(const std::function<void()>& wait) const
 {
     const auto childShows = [&]

@@ -25,6 +25,9 @@ public:
     // say), for ten seconds at the most; false if none showed.
     bool waitForChild(const std::function<void()>& wait) const;
 
+    // Runs `wait` until `done` says so, for ten seconds at the most.
+    static bool waitUntil(const std::function<bool()>& done, const std::function<void()>& wait);
+
     // Presses at one point of the window, moves in steps to another and lets
     // go; between steps `wait` runs the host's event loop for a while.
     void drag(int fromX, int fromY, int toX, int toY, const std::function<void()>& wait);
