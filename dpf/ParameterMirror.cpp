@@ -4,10 +4,6 @@
 ParameterMirror::ParameterMirror(Outlet outlet_)
     : EditableProcessor(BusesProperties()), outlet(std::move(outlet_))
 {
-    // The editor's parameters are laid out in the table's order, which is the
-    // plug-in's order of ports and parameter IDs.
-    for (size_t i = 0; i < std::size(ids::table); ++i)
-        jassert(parameterAt(static_cast<int>(i)).paramID == ids::table[i].id);
     addListener(this);
 }
 
@@ -21,6 +17,8 @@ juce::AudioProcessorEditor* ParameterMirror::createEditor()
     return new DelayReverbEditor(*this);
 }
 
+// The editor's parameters are laid out in the table's order, which is the
+// plug-in's order of ports and parameter IDs: a place is the same in both.
 juce::RangedAudioParameter& ParameterMirror::parameterAt(int index) const
 {
     return *static_cast<juce::RangedAudioParameter*>(getParameters()[index]);

@@ -45,14 +45,14 @@ protected:
 
     void initParameter(uint32_t index, Parameter& parameter) override
     {
-        const auto& spec = ids::table[index];
+        const auto& entry = ids::table[index];
         parameter.hints = kParameterIsAutomatable;
-        parameter.name = spec.name;
-        parameter.symbol = spec.id;
+        parameter.name = entry.name;
+        parameter.symbol = entry.id;
         parameter.ranges.min = 0.0f;
-        parameter.ranges.max = spec.maximum;
-        parameter.ranges.def = spec.defaultValue;
-        switch (spec.kind)
+        parameter.ranges.max = entry.maximum;
+        parameter.ranges.def = entry.defaultValue;
+        switch (entry.kind)
         {
         case ids::Kind::amount:
             break;

@@ -142,19 +142,14 @@ const void* ClapPlugin::hostExtension(const clap_host_t*, const char* id)
     static const clap_host_state_t state{[](const clap_host_t*) {}};
     static const clap_host_latency_t latency{[](const clap_host_t*) {}};
 
-    const std::string name(id);
-    if (name == CLAP_EXT_PARAMS)
-        return &params;
-    if (name == CLAP_EXT_GUI)
-        return &gui;
-    if (name == CLAP_EXT_TIMER_SUPPORT)
-        return &timerSupport;
-    if (name == CLAP_EXT_THREAD_CHECK)
-        return &threadCheck;
-    if (name == CLAP_EXT_STATE)
-        return &state;
-    if (name == CLAP_EXT_LATENCY)
-        return &latency;
+    static const std::map<std::string, const void*> offered{{CLAP_EXT_PARAMS, &params},
+                                                            {CLAP_EXT_GUI, &gui},
+                                                            {CLAP_EXT_TIMER_SUPPORT, &timerSupport},
+                                                            {CLAP_EXT_THREAD_CHECK, &threadCheck},
+                                                            {CLAP_EXT_STATE, &state},
+                                                            {CLAP_EXT_LATENCY, &latency}};
+    if (const auto found = offered.find(id); found != offered.end())
+        return found->second;
     return nullptr;
 }
 

@@ -73,16 +73,16 @@ TEST(Clap, DescribesItselfAndItsParametersAsTheTableDoes)
     for (uint32_t i = 0; i < plugin.parameterCount(); ++i)
     {
         const auto info = plugin.parameterInfo(i);
-        const auto& spec = ids::table[i];
-        SCOPED_TRACE(spec.id);
+        const auto& entry = ids::table[i];
+        SCOPED_TRACE(entry.id);
         EXPECT_EQ(info.id, i);
-        EXPECT_STREQ(info.name, spec.name);
+        EXPECT_STREQ(info.name, entry.name);
         EXPECT_EQ(info.min_value, 0.0);
-        EXPECT_FLOAT_EQ(static_cast<float>(info.max_value), spec.maximum);
-        EXPECT_FLOAT_EQ(static_cast<float>(info.default_value), spec.defaultValue);
-        EXPECT_FLOAT_EQ(static_cast<float>(plugin.value(i)), spec.defaultValue);
+        EXPECT_FLOAT_EQ(static_cast<float>(info.max_value), entry.maximum);
+        EXPECT_FLOAT_EQ(static_cast<float>(info.default_value), entry.defaultValue);
+        EXPECT_FLOAT_EQ(static_cast<float>(plugin.value(i)), entry.defaultValue);
         EXPECT_TRUE(info.flags & CLAP_PARAM_IS_AUTOMATABLE);
-        EXPECT_EQ((info.flags & CLAP_PARAM_IS_STEPPED) != 0, spec.kind != ids::Kind::amount);
+        EXPECT_EQ((info.flags & CLAP_PARAM_IS_STEPPED) != 0, entry.kind != ids::Kind::amount);
     }
 
     // The tail the VST3 reports, in samples at the rate it runs at.

@@ -9,47 +9,27 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
-
-bool TestWindow::displayAvailable()
-{
-    return std::getenv("DISPLAY") != nullptr;
-}
-
-TestWindow::TestWindow(int width, int height)
-{
-    display = XOpenDisplay(nullptr);
-    if (display == nullptr)
-        throw std::runtime_error("no X display");
-    window =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
-                            static_cast<unsigned>(height), 0, 0, 0);
-    XMapRaised(display, window);
-    XSync(display, False);
-}
+#include <vector>
 
 namespace
 {
-Window findNamed(Display* display, Window under, const char* title)
+Display* openDisplay()
 {
-    // The title's bytes as they stand, whatever its type (JUCE writes UTF-8).
-    XTextProperty name{};
-    if (XGetWMName(display, under, &name) != 0 && name.value != nullptr)
-    {
-        const bool found =
-            name.nitems == std::strlen(title) && std::memcmp(name.value, title, name.nitems) == 0;
-        XFree(name.value);
-        if (found)
-            return under;
-    }
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        throw std::runtime_error("no X display");
+    return display;
+}
+
+std::vector<Window> childrenOf(Display* display, Window window)
+{
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
-    Window result = 0;
-    if (XQueryTree(display, under, &root, &parent, &children, &count) != 0)
+    std::vector<Window> result;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0 && children != nullptr)
     {
-        for (unsigned i = 0; i < count && result == 0; ++i)
-            result = findNamed(display, children[i], title);
-        if (children != nullptr)
-            XFree(children);
+        result.assign(children, children + count);
+        XFree(children);
     }
     return result;
 }
@@ -61,59 +41,56 @@ bool isViewable(Display* display, Window window)
            attributes.map_state == IsViewable;
 }
 
-// Looks, with `wait` between looks, until `found` or ten seconds have passed.
-bool lookFor(const std::function<bool()>& found, const std::function<void()>& wait)
+bool isTitled(Display* display, Window window, const char* title)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!found())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        wait();
-    }
-    return true;
+    // The title's bytes as they stand, whatever its type (JUCE writes UTF-8).
+    XTextProperty name{};
+    if (XGetWMName(display, window, &name) == 0 || name.value == nullptr)
+        return false;
+    const bool same =
+        name.nitems == std::strlen(title) && std::memcmp(name.value, title, name.nitems) == 0;
+    XFree(name.value);
+    return same;
+}
+
+Window findTitled(Display* display, Window under, const char* title)
+{
+    if (isTitled(display, under, title))
+        return under;
+    for (const Window child : childrenOf(display, under))
+        if (const Window found = findTitled(display, child, title); found != 0)
+            return found;
+    return 0;
 }
 } // namespace
 
-TestWindow::TestWindow(const char* title, const std::function<void()>& wait) : owned(false)
+bool TestWindow::displayAvailable()
 {
-    display = XOpenDisplay(nullptr);
-    if (display == nullptr)
-        throw std::runtime_error("no X display");
+    return std::getenv("DISPLAY") != nullptr;
+}
+
+TestWindow::TestWindow(int width, int height) : display(openDisplay())
+{
+    window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), 0, 0, 0);
+    XMapRaised(display, window);
+    XSync(display, False);
+}
+
+TestWindow::TestWindow(const char* title, const std::function<void()>& wait)
+    : display(openDisplay()), owned(false)
+{
     const auto shown = [&]
     {
-        window = findNamed(display, DefaultRootWindow(display), title);
+        window = findTitled(display, DefaultRootWindow(display), title);
         return window != 0 && isViewable(display, window);
     };
-    if (!lookFor(shown, wait))
+    if (!waitUntil(shown, wait))
     {
         XCloseDisplay(display);
         throw std::runtime_error(std::string("no window titled ") + title);
     }
-}
-
-bool TestWindow::waitUntil(const std::function<bool()>& done, const std::function<void()>& wait)
-{
-    return lookFor(done, wait);
-}
-
-bool TestWindow::waitForChild(const std::function<void()>& wait) const
-{
-    const auto childShows = [&]
-    {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        bool shows = false;
-        if (XQueryTree(display, window, &root, &parent, &children, &count) != 0)
-        {
-            for (unsigned i = 0; i < count; ++i)
-                shows = shows || isViewable(display, children[i]);
-            if (children != nullptr)
-                XFree(children);
-        }
-        return shows;
-    };
-    return lookFor(childShows, wait);
 }
 
 TestWindow::~TestWindow()
@@ -123,7 +100,32 @@ TestWindow::~TestWindow()
     XCloseDisplay(display);
 }
 
-void TestWindow::click(int x, int y, unsigned button, const std::function<void()>& wait)
+bool TestWindow::waitUntil(const std::function<bool()>& done, const std::function<void()>& wait)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        wait();
+    }
+    return true;
+}
+
+bool TestWindow::waitForChild(const std::function<void()>& wait) const
+{
+    const auto childShows = [&]
+    {
+        for (const Window child : childrenOf(display, window))
+            if (isViewable(display, child))
+                return true;
+        return false;
+    };
+    return waitUntil(childShows, wait);
+}
+
+// A point of the window, wherever the window manager put it on the screen.
+void TestWindow::movePointer(int x, int y, const std::function<void()>& wait)
 {
     int rootX = 0, rootY = 0;
     Window child = 0;
@@ -132,10 +134,20 @@ void TestWindow::click(int x, int y, unsigned button, const std::function<void()
     XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
     XFlush(display);
     wait();
-    XTestFakeButtonEvent(display, button, True, CurrentTime);
-    XTestFakeButtonEvent(display, button, False, CurrentTime);
+}
+
+void TestWindow::setButton(unsigned button, bool down, const std::function<void()>& wait)
+{
+    XTestFakeButtonEvent(display, button, down ? True : False, CurrentTime);
     XFlush(display);
     wait();
+}
+
+void TestWindow::click(int x, int y, unsigned button, const std::function<void()>& wait)
+{
+    movePointer(x, y, wait);
+    setButton(button, true, [] {});
+    setButton(button, false, wait);
 }
 
 void TestWindow::press(const char* keyName, const std::function<void()>& wait)
@@ -149,26 +161,11 @@ void TestWindow::press(const char* keyName, const std::function<void()>& wait)
 
 void TestWindow::drag(int fromX, int fromY, int toX, int toY, const std::function<void()>& wait)
 {
-    // The window's place on the screen, wherever the window manager put it.
-    int rootX = 0, rootY = 0;
-    Window child = 0;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &rootX, &rootY,
-                          &child);
-
-    const auto moveTo = [&](int x, int y)
-    {
-        XTestFakeMotionEvent(display, -1, rootX + x, rootY + y, CurrentTime);
-        XFlush(display);
-        wait();
-    };
-    moveTo(fromX, fromY);
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XFlush(display);
-    wait();
+    movePointer(fromX, fromY, wait);
+    setButton(1, true, wait);
     constexpr int steps = 10;
     for (int step = 1; step <= steps; ++step)
-        moveTo(fromX + (toX - fromX) * step / steps, fromY + (toY - fromY) * step / steps);
-    XTestFakeButtonEvent(display, 1, False, CurrentTime);
-    XFlush(display);
-    wait();
+        movePointer(fromX + (toX - fromX) * step / steps, fromY + (toY - fromY) * step / steps,
+                    wait);
+    setButton(1, false, wait);
 }

@@ -39,6 +39,9 @@ public:
     void press(const char* keyName, const std::function<void()>& wait);
 
 private:
+    void movePointer(int x, int y, const std::function<void()>& wait);
+    void setButton(unsigned button, bool down, const std::function<void()>& wait);
+
     struct _XDisplay* display = nullptr;
     unsigned long window = 0;
     bool owned = true;
