@@ -25,10 +25,15 @@ int main(int argc, char* argv[])
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < audio.getNumSamples(); ++i)
                 audio.setSample(channel, i, random.nextFloat() - 0.5f);
+        const auto input = audio;
         plugin.render(audio, 48000.0, 512);
-        const float level = audio.getRMSLevel(0, 0, audio.getNumSamples());
-        if (!std::isfinite(level) || level <= 0.0f)
-            throw std::runtime_error("no sound out");
+        // At its defaults the effect is all wet: the sound comes out changed.
+        double difference = 0.0;
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                difference += std::abs(audio.getSample(channel, i) - input.getSample(channel, i));
+        if (!std::isfinite(difference) || difference < 1.0)
+            throw std::runtime_error("the sound came out unchanged or not finite");
 
         ClapPlugin restored(argv[1], descriptor->id);
         if (!restored.load(plugin.save()))
