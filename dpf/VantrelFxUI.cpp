@@ -4,7 +4,7 @@
 // runs the messages, timers and X11 events waiting for it.
 #include "DistrhoUI.hpp"
 #include "ParameterMirror.h"
-#include "ui/ZoomSetting.h"
+#include "PluginEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,7 +19,7 @@ START_NAMESPACE_DISTRHO
 class VantrelFxUI : public UI, private juce::ComponentListener
 {
 public:
-    VantrelFxUI() : UI(atKeptZoom(DISTRHO_UI_DEFAULT_WIDTH), atKeptZoom(DISTRHO_UI_DEFAULT_HEIGHT))
+    VantrelFxUI() : UI(static_cast<uint>(atKeptZoom().x), static_cast<uint>(atKeptZoom().y))
     {
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
         editor.reset(mirror.createEditorIfNeeded());
@@ -82,10 +82,9 @@ protected:
 private:
     // The editor's size at the zoom the user kept, which DPF must know before
     // the editor exists: a size set while DPF builds the UI reaches no host.
-    static uint atKeptZoom(int designSize)
+    static juce::Point<int> atKeptZoom()
     {
-        return static_cast<uint>(
-            juce::roundToInt(static_cast<float>(designSize) * ui::ZoomSetting().get()));
+        return DelayReverbEditor::sizeAt(ui::ZoomSetting().get());
     }
 
     // A zoom chosen in the editor's menu resizes the host's window.

@@ -123,7 +123,12 @@ DelayReverbEditor::DelayReverbEditor(EditableProcessor& pluginProcessor)
     for (const float step : ui::ZoomSetting::steps)
         if (step <= zoomSetting.get() && zoomFits(step))
             zoom = step;
-    setSize(juce::roundToInt(logicalWidth * zoom), juce::roundToInt(logicalHeight * zoom));
+    setSize(sizeAt(zoom).x, sizeAt(zoom).y);
+}
+
+juce::Point<int> DelayReverbEditor::sizeAt(float zoom)
+{
+    return {juce::roundToInt(logicalWidth * zoom), juce::roundToInt(logicalHeight * zoom)};
 }
 
 DelayReverbEditor::~DelayReverbEditor()
@@ -173,7 +178,7 @@ void DelayReverbEditor::resized()
 void DelayReverbEditor::setZoom(float newZoom)
 {
     zoom = newZoom;
-    setSize(juce::roundToInt(logicalWidth * zoom), juce::roundToInt(logicalHeight * zoom));
+    setSize(sizeAt(zoom).x, sizeAt(zoom).y);
     resized();
 }
 

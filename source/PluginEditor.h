@@ -38,6 +38,9 @@ public:
     float getZoom() const { return zoom; }
     void setZoom(float newZoom);
 
+    // The window's size in pixels at a zoom: the 1240 x 640 design scaled.
+    static juce::Point<int> sizeAt(float zoom);
+
     // Whether the editor at this zoom fits the display it is on (the main
     // display before it shows), at the scale the host adds. Where no display
     // is known every step fits.
