@@ -11,13 +11,6 @@ START_NAMESPACE_DISTRHO
 namespace
 {
 constexpr size_t numParameters = std::size(ids::table);
-
-// A value from the host or a saved document as the engine may take it: held
-// to the parameter's range, as the VST3's parameters hold theirs.
-float withinRange(uint32_t index, float value)
-{
-    return juce::jlimit(0.0f, ids::table[index].maximum, value);
-}
 } // namespace
 
 class VantrelFxPlugin : public Plugin
@@ -77,12 +70,10 @@ protected:
 
     float getParameterValue(uint32_t index) const override { return values[index]; }
 
-    // Hosts and saved sessions may send any float: it is held to the range,
-    // and one that is not a number gives the default, as in the VST3.
+    // Hosts and saved sessions may send any float.
     void setParameterValue(uint32_t index, float value) override
     {
-        values[index] =
-            std::isnan(value) ? ids::table[index].defaultValue : withinRange(index, value);
+        values[index] = ids::heldToRange(index, value);
     }
 
     // One state: the parameters as the XML document the VST3 saves, so that a
@@ -107,7 +98,7 @@ protected:
             const auto plain = static_cast<float>(
                 param->getDoubleAttribute("value", std::numeric_limits<double>::quiet_NaN()));
             if (index < numParameters && std::isfinite(plain))
-                values[index] = withinRange(static_cast<uint32_t>(index), plain);
+                values[index] = ids::heldToRange(index, plain);
         }
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <iterator>
 #include <string_view>
@@ -92,6 +93,16 @@ inline constexpr Parameter table[] = {
     {division, "Division", Kind::whole, 5.0f, 2.0f},
     {freeze, "Freeze", Kind::toggle, 1.0f, 0.0f},
 };
+
+// A value as the engine may take it, whoever sent it: held to the
+// parameter's range, and the default for one that is not a number.
+inline float heldToRange(size_t index, float value)
+{
+    const auto& parameter = table[index];
+    if (std::isnan(value))
+        return parameter.defaultValue;
+    return value < 0.0f ? 0.0f : (value > parameter.maximum ? parameter.maximum : value);
+}
 
 // A parameter's place in the table; the table's size for an unknown ID.
 constexpr size_t indexOf(std::string_view id)

@@ -1,8 +1,6 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
 
-#include <cmath>
-
 DelayReverbProcessor::DelayReverbProcessor()
     : EditableProcessor(BusesProperties()
                             .withInput("Input", juce::AudioChannelSet::stereo(), true)
@@ -27,14 +25,12 @@ void DelayReverbProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
     effectEngine.process(buffer, readParameters(), readHostReport());
 }
 
-// A host that sends a NaN or infinite value gets the parameter's default for the block.
+// JUCE's parameters hold a host's values to their ranges, but a NaN passes
+// through them; it gets the parameter's default for the block, as in the LV2
+// and CLAP.
 float DelayReverbProcessor::load(const RawParameter& raw) const
 {
-    const float value = raw.value->load();
-    if (std::isfinite(value))
-        return value;
-    const auto* parameter = parameters.getParameter(raw.id);
-    return parameter->convertFrom0to1(parameter->getDefaultValue());
+    return ids::heldToRange(raw.index, raw.value->load());
 }
 
 engine::ParameterValues DelayReverbProcessor::readParameters() const

@@ -43,15 +43,16 @@ public:
     static constexpr const PresetInfo (&presets)[16] = engine::voicings;
 
 private:
-    // A parameter's raw value, in its own units, together with the ID it was
-    // looked up by: a value cannot be read under another parameter's ID.
+    // A parameter's raw value, in its own units, together with the table
+    // place of the ID it was looked up by: a value cannot be read under
+    // another parameter's range or default.
     struct RawParameter
     {
         RawParameter(juce::AudioProcessorValueTreeState& tree, const char* parameterId)
-            : id(parameterId), value(tree.getRawParameterValue(parameterId))
+            : index(ids::indexOf(parameterId)), value(tree.getRawParameterValue(parameterId))
         {
         }
-        const char* id;
+        size_t index;
         std::atomic<float>* value;
     };
 
