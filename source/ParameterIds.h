@@ -95,11 +95,11 @@ inline constexpr Parameter table[] = {
 };
 
 // A value as the engine may take it, whoever sent it: held to the
-// parameter's range, and the default for one that is not a number.
+// parameter's range, and the default for one that is not a finite number.
 inline float heldToRange(size_t index, float value)
 {
     const auto& parameter = table[index];
-    if (std::isnan(value))
+    if (!std::isfinite(value))
         return parameter.defaultValue;
     return value < 0.0f ? 0.0f : (value > parameter.maximum ? parameter.maximum : value);
 }

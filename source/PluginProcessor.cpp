@@ -6,6 +6,8 @@ DelayReverbProcessor::DelayReverbProcessor()
                             .withInput("Input", juce::AudioChannelSet::stereo(), true)
                             .withOutput("Output", juce::AudioChannelSet::stereo(), true))
 {
+    for (size_t i = 0; i < std::size(ids::table); ++i)
+        rawValues[i] = parameters.getRawParameterValue(ids::table[i].id);
 }
 
 DelayReverbProcessor::~DelayReverbProcessor() = default;
@@ -26,24 +28,15 @@ void DelayReverbProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
 }
 
 // JUCE's parameters hold a host's values to their ranges, but a NaN passes
-// through them; it gets the parameter's default for the block, as in the LV2
-// and CLAP.
-float DelayReverbProcessor::load(const RawParameter& raw) const
-{
-    return ids::heldToRange(raw.index, raw.value->load());
-}
-
+// through them: a value that is not finite gets the parameter's default for
+// the block, as in the LV2 and CLAP. The values reach the engine's fields as
+// the DPF plug-in's do.
 engine::ParameterValues DelayReverbProcessor::readParameters() const
 {
-    return {load(presetParam),        load(intensityParam),   load(glitchParam),
-            load(mixParam),           load(feedbackAmtParam), load(echoAmtParam),
-            load(pitchAmtParam),      load(reverbAmtParam),   load(cloudAmtParam),
-            load(driftAmtParam),      load(grainSizeParam),   load(widthParam),
-            load(revAmtParam),        load(stutterAmtParam),  load(gateAmtParam),
-            load(crushAmtParam),      load(stutterLenParam),  load(rhythmDepthParam),
-            load(rhythmPatternParam), load(freezeParam),      load(spreadParam),
-            load(bounceParam),        load(autoPanParam),     load(stereoParam),
-            load(tempoSyncParam),     load(divisionParam)};
+    float values[std::size(ids::table)];
+    for (size_t i = 0; i < std::size(ids::table); ++i)
+        values[i] = ids::heldToRange(i, rawValues[i]->load());
+    return engine::valuesInTableOrder(values);
 }
 
 engine::HostReport DelayReverbProcessor::readHostReport() const

@@ -4,6 +4,7 @@
 #include "PresetInfo.h"
 #include "engine/Engine.h"
 
+#include <array>
 #include <atomic>
 
 class DelayReverbProcessor : public EditableProcessor
@@ -43,50 +44,12 @@ public:
     static constexpr const PresetInfo (&presets)[16] = engine::voicings;
 
 private:
-    // A parameter's raw value, in its own units, together with the table
-    // place of the ID it was looked up by: a value cannot be read under
-    // another parameter's range or default.
-    struct RawParameter
-    {
-        RawParameter(juce::AudioProcessorValueTreeState& tree, const char* parameterId)
-            : index(ids::indexOf(parameterId)), value(tree.getRawParameterValue(parameterId))
-        {
-        }
-        size_t index;
-        std::atomic<float>* value;
-    };
-
     // The adapter to the engine (PluginProcessor.cpp)
-    float load(const RawParameter& raw) const;
     engine::ParameterValues readParameters() const;
     engine::HostReport readHostReport() const;
 
-    RawParameter presetParam{parameters, ids::preset};
-    RawParameter intensityParam{parameters, ids::intensity};
-    RawParameter glitchParam{parameters, ids::glitch};
-    RawParameter mixParam{parameters, ids::mix};
-    RawParameter feedbackAmtParam{parameters, ids::feedbackAmt};
-    RawParameter echoAmtParam{parameters, ids::echoAmt};
-    RawParameter pitchAmtParam{parameters, ids::pitchAmt};
-    RawParameter reverbAmtParam{parameters, ids::reverbAmt};
-    RawParameter cloudAmtParam{parameters, ids::cloudAmt};
-    RawParameter driftAmtParam{parameters, ids::driftAmt};
-    RawParameter grainSizeParam{parameters, ids::grainSize};
-    RawParameter widthParam{parameters, ids::width};
-    RawParameter revAmtParam{parameters, ids::revAmt};
-    RawParameter stutterAmtParam{parameters, ids::stutterAmt};
-    RawParameter gateAmtParam{parameters, ids::gateAmt};
-    RawParameter crushAmtParam{parameters, ids::crushAmt};
-    RawParameter stutterLenParam{parameters, ids::stutterLen};
-    RawParameter rhythmDepthParam{parameters, ids::rhythmDepth};
-    RawParameter rhythmPatternParam{parameters, ids::rhythmPattern};
-    RawParameter freezeParam{parameters, ids::freeze};
-    RawParameter spreadParam{parameters, ids::spread};
-    RawParameter bounceParam{parameters, ids::bounce};
-    RawParameter autoPanParam{parameters, ids::autoPan};
-    RawParameter stereoParam{parameters, ids::stereo};
-    RawParameter tempoSyncParam{parameters, ids::tempoSync};
-    RawParameter divisionParam{parameters, ids::division};
+    // Each parameter's raw value, in its own units, in the table's order.
+    std::array<std::atomic<float>*, std::size(ids::table)> rawValues;
 
     engine::Engine effectEngine;
 

@@ -108,18 +108,51 @@ TEST(HostContract, AcceptsOnlyMatchingMonoOrStereoLayouts)
     }
 }
 
-// The values another plug-in format keeps in the table's order reach the
-// engine's fields as the processor's own reading of its parameters does.
-TEST(Parameters, TableOrderReachesTheSameFieldsAsTheProcessor)
+// Each parameter's value, read in the table's order (as the VST3 processor
+// and the DPF plug-in both read them), reaches the engine's field of the same
+// name and no other.
+TEST(Parameters, EachValueInTableOrderReachesItsOwnField)
+{
+    using V = engine::ParameterValues;
+    const std::pair<const char*, float V::*> fields[] = {
+        {ids::preset, &V::preset},           {ids::intensity, &V::intensity},
+        {ids::glitch, &V::glitch},           {ids::mix, &V::mix},
+        {ids::stereo, &V::stereo},           {ids::feedbackAmt, &V::feedbackAmt},
+        {ids::echoAmt, &V::echoAmt},         {ids::pitchAmt, &V::pitchAmt},
+        {ids::reverbAmt, &V::reverbAmt},     {ids::cloudAmt, &V::cloudAmt},
+        {ids::driftAmt, &V::driftAmt},       {ids::grainSize, &V::grainSize},
+        {ids::revAmt, &V::revAmt},           {ids::width, &V::width},
+        {ids::stutterAmt, &V::stutterAmt},   {ids::gateAmt, &V::gateAmt},
+        {ids::crushAmt, &V::crushAmt},       {ids::stutterLen, &V::stutterLen},
+        {ids::rhythmDepth, &V::rhythmDepth}, {ids::rhythmPattern, &V::rhythmPattern},
+        {ids::spread, &V::spread},           {ids::bounce, &V::bounce},
+        {ids::autoPan, &V::autoPan},         {ids::tempoSync, &V::tempoSync},
+        {ids::division, &V::division},       {ids::freeze, &V::freeze}};
+    static_assert(std::size(fields) == std::size(ids::table));
+    static_assert(sizeof(V) == sizeof(float) * std::size(ids::table));
+
+    for (const auto& [id, field] : fields)
+    {
+        float values[std::size(ids::table)] = {};
+        values[ids::indexOf(id)] = 1.0f;
+        const auto mapped = engine::valuesInTableOrder(values);
+        float total = 0.0f;
+        for (const auto& [otherId, otherField] : fields)
+            total += mapped.*otherField;
+        EXPECT_EQ(mapped.*field, 1.0f) << id;
+        EXPECT_EQ(total, 1.0f) << id;
+    }
+}
+
+// The processor hands the engine its parameters' values as they stand.
+TEST(Parameters, ProcessorReadsEachParameterAsItStands)
 {
     DelayReverbProcessor processor;
     randomise(processor, 71);
     float values[std::size(ids::table)];
     for (size_t i = 0; i < std::size(ids::table); ++i)
         values[i] = processor.parameters.getRawParameterValue(ids::table[i].id)->load();
-
-    const auto fromTable = engine::valuesInTableOrder(values);
-    const auto fromProcessor = EngineProbe{processor}.parameterValues();
-    static_assert(sizeof(engine::ParameterValues) == sizeof(values));
-    EXPECT_EQ(std::memcmp(&fromTable, &fromProcessor, sizeof(values)), 0);
+    const auto expected = engine::valuesInTableOrder(values);
+    const auto read = EngineProbe{processor}.parameterValues();
+    EXPECT_EQ(std::memcmp(&expected, &read, sizeof(read)), 0);
 }
