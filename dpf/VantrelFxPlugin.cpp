@@ -11,6 +11,17 @@ START_NAMESPACE_DISTRHO
 namespace
 {
 constexpr size_t numParameters = std::size(ids::table);
+
+// A value from a host or a saved session as the engine may take it: held to
+// the parameter's range, as the VST3's parameters hold theirs, and the
+// default for one that is not a finite number, as the VST3 processor reads it.
+float heldToRange(size_t index, float value)
+{
+    const auto& parameter = ids::table[index];
+    if (!std::isfinite(value))
+        return parameter.defaultValue;
+    return juce::jlimit(0.0f, parameter.maximum, value);
+}
 } // namespace
 
 class VantrelFxPlugin : public Plugin
@@ -73,7 +84,7 @@ protected:
     // Hosts and saved sessions may send any float.
     void setParameterValue(uint32_t index, float value) override
     {
-        values[index] = ids::heldToRange(index, value);
+        values[index] = heldToRange(index, value);
     }
 
     // One state: the parameters as the XML document the VST3 saves, so that a
@@ -98,7 +109,7 @@ protected:
             const auto plain = static_cast<float>(
                 param->getDoubleAttribute("value", std::numeric_limits<double>::quiet_NaN()));
             if (index < numParameters && std::isfinite(plain))
-                values[index] = ids::heldToRange(index, plain);
+                values[index] = heldToRange(index, plain);
         }
     }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cmath>
 #include <cstddef>
 #include <iterator>
 #include <string_view>
@@ -93,16 +92,6 @@ inline constexpr Parameter table[] = {
     {division, "Division", Kind::whole, 5.0f, 2.0f},
     {freeze, "Freeze", Kind::toggle, 1.0f, 0.0f},
 };
-
-// A value as the engine may take it, whoever sent it: held to the
-// parameter's range, and the default for one that is not a finite number.
-inline float heldToRange(size_t index, float value)
-{
-    const auto& parameter = table[index];
-    if (!std::isfinite(value))
-        return parameter.defaultValue;
-    return value < 0.0f ? 0.0f : (value > parameter.maximum ? parameter.maximum : value);
-}
 
 // A parameter's place in the table; the table's size for an unknown ID.
 constexpr size_t indexOf(std::string_view id)

@@ -1,13 +1,19 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
 
+#include <cmath>
+
 DelayReverbProcessor::DelayReverbProcessor()
     : EditableProcessor(BusesProperties()
                             .withInput("Input", juce::AudioChannelSet::stereo(), true)
                             .withOutput("Output", juce::AudioChannelSet::stereo(), true))
 {
     for (size_t i = 0; i < std::size(ids::table); ++i)
+    {
+        const auto* parameter = parameters.getParameter(ids::table[i].id);
         rawValues[i] = parameters.getRawParameterValue(ids::table[i].id);
+        defaultValues[i] = parameter->convertFrom0to1(parameter->getDefaultValue());
+    }
 }
 
 DelayReverbProcessor::~DelayReverbProcessor() = default;
@@ -29,13 +35,15 @@ void DelayReverbProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
 
 // JUCE's parameters hold a host's values to their ranges, but a NaN passes
 // through them: a value that is not finite gets the parameter's default for
-// the block, as in the LV2 and CLAP. The values reach the engine's fields as
-// the DPF plug-in's do.
+// the block. The values reach the engine's fields as the DPF plug-in's do.
 engine::ParameterValues DelayReverbProcessor::readParameters() const
 {
     float values[std::size(ids::table)];
     for (size_t i = 0; i < std::size(ids::table); ++i)
-        values[i] = ids::heldToRange(i, rawValues[i]->load());
+    {
+        const float raw = rawValues[i]->load();
+        values[i] = std::isfinite(raw) ? raw : defaultValues[i];
+    }
     return engine::valuesInTableOrder(values);
 }
 

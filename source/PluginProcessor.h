@@ -48,8 +48,10 @@ private:
     engine::ParameterValues readParameters() const;
     engine::HostReport readHostReport() const;
 
-    // Each parameter's raw value, in its own units, in the table's order.
+    // Each parameter's raw value, in its own units, and its default as the
+    // parameter holds it (on its 0.001 grid), in the table's order.
     std::array<std::atomic<float>*, std::size(ids::table)> rawValues;
+    std::array<float, std::size(ids::table)> defaultValues;
 
     engine::Engine effectEngine;
 
