@@ -147,10 +147,17 @@ TEST(Clap, RendersWhatTheEngineRendersAtAnyBlockSize)
 
 // Values set by the host's first block, not before activation, take effect
 // at once: the first samples are the engine's with those values, not a glide
-// from the defaults.
+// from the defaults. The plug-in restarts only the output stage's glides
+// there, on the ground that the other stages start at their first block's
+// values anyway; every smoothed control moves here to hold it to that.
 TEST(Clap, ValuesOfTheFirstBlockHoldFromItsFirstSample)
 {
-    const Settings settings{{"glitch", 0}, {"cloudAmt", 0}, {"mix", 0.3f}, {"width", 0.2f}};
+    const Settings settings{{"glitch", 0},      {"cloudAmt", 0},       {"mix", 0.3f},
+                            {"width", 0.2f},    {"feedbackAmt", 0.4f}, {"echoAmt", 0.5f},
+                            {"pitchAmt", 0.2f}, {"reverbAmt", 0.3f},   {"revAmt", 0.6f},
+                            {"spread", 1.0f},   {"bounce", 0.3f},      {"autoPan", 1.0f},
+                            {"stereo", 0.4f},   {"rhythmDepth", 0.5f}, {"intensity", 0.5f},
+                            {"driftAmt", 0.0f}, {"freeze", 1.0f}};
     const auto input = noise(2, 4800, 32, 0.5f);
     ClapPlugin plugin(VANTRELFX_CLAP, pluginId);
     auto hosted = input;
