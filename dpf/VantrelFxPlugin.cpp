@@ -100,7 +100,7 @@ protected:
 
     void setState(const char*, const char* value) override
     {
-        const auto xml = untrustedXml::parse(juce::String::fromUTF8(value));
+        const auto xml = untrustedXml::parse(value, std::strlen(value));
         if (xml == nullptr || !xml->hasTagName(ids::stateTag))
             return;
         for (const auto* param : xml->getChildWithTagNameIterator("PARAM"))

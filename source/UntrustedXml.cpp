@@ -1,78 +1,159 @@
 #include "UntrustedXml.h"
+#include "OutsideFile.h"
+
+#include <expat.h>
 
 #include <cstring>
-#include <string_view>
+#include <string>
+#include <vector>
 
 namespace untrustedXml
 {
-// Follows the XML text far enough to see how deep its elements nest: over
-// comments, CDATA and processing instructions, and over quoted attribute
-// values that may hold a '>'. A DTD is never ours and counts as refused.
-bool isRefused(const char* data, size_t length)
+namespace
 {
-    const std::string_view text(data, length);
-    int depth = 0;
-    size_t i = 0;
-    const auto at = [&](std::string_view token)
-    { return text.compare(i, token.size(), token) == 0; };
-    const auto skipPast = [&](std::string_view end)
-    {
-        const auto found = text.find(end, i);
-        i = found == std::string_view::npos ? text.size() : found + end.size();
-    };
-
-    while ((i = text.find('<', i)) != std::string_view::npos)
-    {
-        if (at("<!--"))
-            skipPast("-->");
-        else if (at("<![CDATA["))
-            skipPast("]]>");
-        else if (at("<?"))
-            skipPast("?>");
-        else if (at("<!"))
-            return true;
-        else if (at("</"))
-        {
-            --depth;
-            skipPast(">");
-        }
-        else
-        {
-            if (++depth > deepestNesting)
-                return true;
-            char quote = 0;
-            for (++i; i < text.size(); ++i)
-            {
-                const char c = text[i];
-                if (quote != 0)
-                    quote = c == quote ? 0 : quote;
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                {
-                    if (text[i - 1] == '/')
-                        --depth;
-                    break;
-                }
-            }
-        }
-    }
-    return false;
+juce::String fromUtf8(const char* text, size_t length)
+{
+    return juce::String::fromUTF8(text, static_cast<int>(length));
 }
 
-std::unique_ptr<juce::XmlElement> parse(const juce::String& text)
+// Builds the tree from expat's events, counting every limit as it goes. The
+// element being filled is the last of `open`; text is gathered whole before
+// it becomes a node, as expat hands it over in pieces.
+class TreeBuilder
 {
-    const auto* utf8 = text.toRawUTF8();
-    if (isRefused(utf8, std::strlen(utf8)))
+public:
+    explicit TreeBuilder(XML_Parser parser_) : parser(parser_)
+    {
+        XML_SetUserData(parser, this);
+        XML_SetElementHandler(parser, onStart, onEnd);
+        XML_SetCharacterDataHandler(parser, onText);
+        XML_SetStartDoctypeDeclHandler(parser, onDoctype);
+    }
+
+    std::unique_ptr<juce::XmlElement> take()
+    {
+        return refused || !open.empty() ? nullptr : std::move(root);
+    }
+
+private:
+    static TreeBuilder& of(void* user) { return *static_cast<TreeBuilder*>(user); }
+
+    static void XMLCALL onStart(void* user, const XML_Char* name, const XML_Char** attributes)
+    {
+        of(user).start(name, attributes);
+    }
+    static void XMLCALL onEnd(void* user, const XML_Char*) { of(user).end(); }
+    static void XMLCALL onText(void* user, const XML_Char* text, int length)
+    {
+        of(user).text.append(text, static_cast<size_t>(length));
+    }
+    static void XMLCALL onDoctype(void* user, const XML_Char*, const XML_Char*, const XML_Char*,
+                                  int)
+    {
+        of(user).refuse();
+    }
+
+    void refuse()
+    {
+        refused = true;
+        XML_StopParser(parser, XML_FALSE);
+    }
+
+    void start(const XML_Char* name, const XML_Char** attributes)
+    {
+        if (refused)
+            return;
+        addGatheredText();
+        if (static_cast<int>(open.size()) >= deepestNesting || ++elements > mostElements ||
+            (open.empty() && root != nullptr))
+            return refuse();
+
+        auto element = std::make_unique<juce::XmlElement>(fromUtf8(name, std::strlen(name)));
+        for (int count = 0; attributes[0] != nullptr; attributes += 2)
+        {
+            if (++count > mostAttributes)
+                return refuse();
+            element->setAttribute(juce::Identifier(fromUtf8(attributes[0], std::strlen(attributes[0]))),
+                                  fromUtf8(attributes[1], std::strlen(attributes[1])));
+        }
+
+        auto* added = element.get();
+        if (open.empty())
+            root = std::move(element);
+        else
+            open.back()->addChildElement(element.release());
+        open.push_back(added);
+    }
+
+    void end()
+    {
+        if (refused)
+            return;
+        addGatheredText();
+        open.pop_back();
+    }
+
+    // Whitespace between elements is layout, not content, as JUCE's own
+    // reader treats it.
+    void addGatheredText()
+    {
+        const bool layout = text.find_first_not_of(" \t\r\n") == std::string::npos;
+        if (!layout && !open.empty())
+            open.back()->addChildElement(
+                juce::XmlElement::createTextElement(fromUtf8(text.data(), text.size())));
+        text.clear();
+    }
+
+    XML_Parser parser;
+    std::unique_ptr<juce::XmlElement> root;
+    std::vector<juce::XmlElement*> open;
+    std::string text;
+    int elements = 0;
+    bool refused = false;
+};
+
+struct ParserDeleter
+{
+    void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
+};
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parse(const char* text, size_t length)
+{
+    if (length > static_cast<size_t>(largestDocumentBytes))
         return nullptr;
-    return juce::parseXML(text);
+
+    // "UTF-8" overrides whatever encoding the document declares: ours are
+    // all UTF-8, and expat checks every byte of it.
+    std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreate("UTF-8"));
+    if (parser == nullptr)
+        return nullptr;
+    TreeBuilder builder(parser.get());
+    if (XML_Parse(parser.get(), text, static_cast<int>(length), XML_TRUE) != XML_STATUS_OK)
+        return nullptr;
+    return builder.take();
+}
+
+std::unique_ptr<juce::XmlElement> parse(const juce::MemoryBlock& text)
+{
+    return parse(static_cast<const char*>(text.getData()), text.getSize());
 }
 
 std::unique_ptr<juce::XmlElement> parseFile(const juce::File& file)
 {
-    if (!file.existsAsFile() || file.getSize() > largestFileBytes)
-        return nullptr;
-    return parse(file.loadFileAsString());
+    const auto text = outsideFile::read(file, largestDocumentBytes);
+    return text ? parse(*text) : nullptr;
 }
 
+std::unique_ptr<juce::XmlElement> fromBinary(const void* data, size_t sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8 || std::memcmp(data, "VC2!", 4) != 0)
+        return nullptr;
+    const auto* bytes = static_cast<const char*>(data);
+    const auto storedLength = juce::ByteOrder::littleEndianInt(bytes + 4);
+    // JUCE's own reader stops at the stated length or the block's end, and at
+    // the terminating zero it writes after the text.
+    const auto length = ::strnlen(bytes + 8, std::min<size_t>(storedLength, sizeInBytes - 8));
+    return parse(bytes + 8, length);
+}
 } // namespace untrustedXml

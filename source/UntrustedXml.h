@@ -5,27 +5,29 @@
 #include <memory>
 
 // The one way in for XML that comes from outside: a host's saved state, a
-// preset file someone shared, the settings file. JUCE's XML reader descends
-// one call per level, so a document nested tens of thousands deep would
-// overflow the stack and take the host down with it, and a DTD's entities can
-// expand without bound. Our documents are two levels deep and never carry a
-// DTD, so anything deeper than a generous limit, or with a DTD, is refused
-// before JUCE reads it: each reader returns nullptr for it.
+// preset file someone shared, the settings file. The text is read by expat,
+// a streaming parser made for untrusted input: nothing recurses, every limit
+// below is counted as the elements arrive, a DTD (and with it any entity) is
+// refused where it starts, and only well-formed UTF-8 gets through. What
+// passes becomes a juce::XmlElement tree; anything else gives nullptr.
 namespace untrustedXml
 {
-// Deeper than any document of ours will ever be.
+// Our documents are two levels deep, with a few dozen elements of at most
+// four attributes; these leave room for any that will ever be written.
 inline constexpr int deepestNesting = 32;
+inline constexpr int mostElements = 4096;
+inline constexpr int mostAttributes = 64;
 
-// Larger than any document of ours will ever be; a larger file is not read.
-inline constexpr juce::int64 largestFileBytes = 1 << 20;
+// Larger than any document of ours will ever be; a larger one is not read.
+inline constexpr juce::int64 largestDocumentBytes = 1 << 20;
 
-// Whether the text's elements nest deeper than deepestNesting or it holds a
-// DTD, following the text as JUCE's reader would.
-bool isRefused(const char* text, size_t length);
+std::unique_ptr<juce::XmlElement> parse(const char* text, size_t length);
+std::unique_ptr<juce::XmlElement> parse(const juce::MemoryBlock& text);
 
-std::unique_ptr<juce::XmlElement> parse(const juce::String& text);
+// A regular file (see outsideFile), at most largestDocumentBytes long.
 std::unique_ptr<juce::XmlElement> parseFile(const juce::File& file);
 
-// JUCE's binary frame around XML, as AudioProcessor::copyXmlToBinary writes it.
-std::unique_ptr<juce::XmlElement> fromBinary(const void* data, int sizeInBytes);
+// JUCE's binary frame around XML, as AudioProcessor::copyXmlToBinary writes
+// it: "VC2!", the text's length as 32-bit little-endian, the UTF-8 text.
+std::unique_ptr<juce::XmlElement> fromBinary(const void* data, size_t sizeInBytes);
 } // namespace untrustedXml

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <string_view>
+#include <sys/stat.h>
 
 namespace
 {
@@ -19,9 +21,11 @@ struct Outcome
     juce::String output;
 };
 
+// Under timeout(1): a renderer that hangs on some input fails its case
+// rather than the whole run.
 Outcome runRenderer(const juce::StringArray& arguments)
 {
-    juce::StringArray command{VANTRELFX_RENDER_PATH};
+    juce::StringArray command{"timeout", "-s", "KILL", "30", VANTRELFX_RENDER_PATH};
     command.addArray(arguments);
     juce::ChildProcess child;
     Outcome outcome;
@@ -324,8 +328,8 @@ TEST_F(Renderer, RefusesBadInputAndOptionsWritingNothing)
     writeWav(file("low.wav"), noise(2, 800, 49), 800.0);
     file("text.wav").replaceWithText("not audio");
     file("junk.bin").replaceWithText("<OTHER/>");
-    const auto deep = "<PARAMETERS>" + juce::String::repeatedString("<PARAM>", 100000) +
-                      juce::String::repeatedString("</PARAM>", 100000) + "</PARAMETERS>";
+    const auto deep = "<PARAMETERS>" + juce::String::repeatedString("<PARAM>", 60000) +
+                      juce::String::repeatedString("</PARAM>", 60000) + "</PARAMETERS>";
     const auto dtd = juce::String("<!DOCTYPE PARAMETERS><PARAMETERS><PARAM id=\"mix\" "
                                   "value=\"0.5\"/></PARAMETERS>");
     file("deep.xml").replaceWithText(deep);
@@ -388,6 +392,108 @@ TEST_F(Renderer, RefusesBadInputAndOptionsWritingNothing)
         EXPECT_FALSE(outcome.output.trim().containsChar('\n')) << what;
         EXPECT_EQ(strayFiles(inputs), juce::StringArray()) << what;
     }
+}
+
+namespace
+{
+juce::MemoryBlock bytes(std::initializer_list<std::string_view> parts)
+{
+    juce::MemoryBlock block;
+    for (const auto part : parts)
+        block.append(part.data(), part.size());
+    return block;
+}
+
+std::string bigEndian(uint32_t value, int size)
+{
+    std::string text;
+    for (int i = size; --i >= 0;)
+        text += static_cast<char>((value >> (8 * i)) & 0xff);
+    return text;
+}
+
+std::string littleEndian(uint32_t value, int size)
+{
+    std::string text;
+    for (int i = 0; i < size; ++i)
+        text += static_cast<char>((value >> (8 * i)) & 0xff);
+    return text;
+}
+
+// An AIFF with one COMM chunk as the header declares it: bits per sample
+// and the rate's 80-bit float exponent (0x400e is 2^15: 48000 Hz with the
+// mantissa below; its sign bit makes the rate negative).
+juce::MemoryBlock aiff(uint16_t bits, uint16_t exponent)
+{
+    const std::string comm = "COMM" + bigEndian(18, 4) + bigEndian(2, 2) + bigEndian(64, 4) +
+                             bigEndian(bits, 2) + bigEndian(exponent, 2) +
+                             bigEndian(0xbb800000u, 4) + bigEndian(0, 4);
+    const std::string ssnd = "SSND" + bigEndian(8 + 256, 4) + bigEndian(0, 8) + std::string(256, 1);
+    return bytes({"FORM", bigEndian(static_cast<uint32_t>(4 + comm.size() + ssnd.size()), 4), "AIFF",
+                  comm, ssnd});
+}
+
+juce::MemoryBlock wavDeclaringBits(uint16_t bits)
+{
+    const std::string fmt = "fmt " + littleEndian(16, 4) + littleEndian(1, 2) + littleEndian(2, 2) +
+                            littleEndian(48000, 4) + littleEndian(48000 * 4, 4) +
+                            littleEndian(4, 2) + littleEndian(bits, 2);
+    const std::string data = "data" + littleEndian(256, 4) + std::string(256, 1);
+    return bytes({"RIFF", littleEndian(static_cast<uint32_t>(4 + fmt.size() + data.size()), 4),
+                  "WAVE", fmt, data});
+}
+} // namespace
+
+// Files no one should hand the renderer, and some someone will: each ends
+// at once with a one-line refusal, exit code 2, and nothing it names is
+// replaced or left behind.
+TEST_F(Renderer, HostileFilesEndWithAClearRefusal)
+{
+    writeWav(file("in.wav"), noise(2, 4800, 51), 48000.0);
+    writeWav(file("fast.wav"), noise(2, 4800, 52), 1000001.0);
+    const auto write = [this](const char* name, const juce::MemoryBlock& block)
+    { ASSERT_TRUE(file(name).replaceWithData(block.getData(), block.getSize())); };
+    write("wide.aif", aiff(23100, 0x400e));
+    write("negative.aif", aiff(16, 0xc00e));
+    write("wide.wav", wavDeclaringBits(23100));
+    for (const auto* fifo : {"fifo.wav", "fifo.xml", "out-fifo.wav"})
+        ASSERT_EQ(mkfifo(file(fifo).getFullPathName().toRawUTF8(), 0600), 0);
+    file("target.wav").replaceWithText("keep me");
+    ASSERT_TRUE(file("target.wav").createSymbolicLink(file("link.wav"), true));
+    const auto in = file("in.wav").getFullPathName();
+    const auto out = file("out.wav").getFullPathName();
+
+    const std::pair<juce::StringArray, const char*> cases[] = {
+        {{file("wide.aif").getFullPathName(), out}, "not a WAV or AIFF"},
+        {{file("negative.aif").getFullPathName(), out}, "not a WAV or AIFF"},
+        {{file("wide.wav").getFullPathName(), out}, "not a WAV or AIFF"},
+        {{file("fast.wav").getFullPathName(), out}, "1000001 Hz, is outside"},
+        {{file("fifo.wav").getFullPathName(), out}, "not a regular file"},
+        {{in, out, "--state", file("fifo.xml").getFullPathName()}, "not a regular file"},
+        {{in, out, "--state", "/dev/zero"}, "/dev/zero: not a regular file"},
+        {{in, file("link.wav").getFullPathName()}, "OUT exists and is not a regular file"},
+        {{in, file("out-fifo.wav").getFullPathName()}, "OUT exists and is not a regular file"},
+        {{in, out, "--preset", "glass\nping"}, "'glass\\nping'"},
+    };
+    const juce::StringArray inputs{"in.wav",   "fast.wav", "wide.aif",     "negative.aif",
+                                   "wide.wav", "fifo.wav", "fifo.xml",     "out-fifo.wav",
+                                   "link.wav", "target.wav"};
+    for (const auto& [arguments, message] : cases)
+    {
+        const auto outcome = runRenderer(arguments);
+        const auto what = arguments.joinIntoString(" ");
+        EXPECT_EQ(outcome.exitCode, 2) << what << ": " << outcome.output;
+        EXPECT_TRUE(outcome.output.contains(message)) << what << ": " << outcome.output;
+        EXPECT_FALSE(outcome.output.trim().containsChar('\n')) << what;
+        EXPECT_EQ(strayFiles(inputs), juce::StringArray()) << what;
+    }
+    EXPECT_TRUE(file("link.wav").isSymbolicLink());
+    EXPECT_EQ(file("target.wav").loadFileAsString(), "keep me");
+    struct stat fifo
+    {
+    };
+    EXPECT_TRUE(lstat(file("out-fifo.wav").getFullPathName().toRawUTF8(), &fifo) == 0 &&
+                S_ISFIFO(fifo.st_mode));
 }
 
 // A header may claim more audio than the file holds (a recording cut short,

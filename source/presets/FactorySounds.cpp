@@ -12,7 +12,7 @@ namespace
 {
 std::unique_ptr<juce::XmlElement> parse(const Sound& sound)
 {
-    return untrustedXml::parse(juce::String::fromUTF8(sound.document, sound.size));
+    return untrustedXml::parse(sound.document, static_cast<size_t>(sound.size));
 }
 
 std::vector<Sound> readAll()

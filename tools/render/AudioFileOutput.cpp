@@ -40,7 +40,7 @@ AudioFileOutput::AudioFileOutput(const juce::File& target_, double sampleRate, i
         stream.reset();
         temporary.deleteFile();
         throw failure(target, "the format cannot hold " + juce::String(bits) + "-bit audio at " +
-                                  juce::String(sampleRate) + " Hz");
+                                  juce::String(static_cast<juce::int64>(sampleRate)) + " Hz");
     }
     stream.release(); // the writer owns it now
 }

@@ -1,11 +1,13 @@
 // vantrelfx-render: VantrelFx over an audio file, from the command line. See
 // usage() for the options; errors are one line on stderr.
+#include "AudioFileInput.h"
 #include "AudioFileOutput.h"
 #include "Render.h"
 #include "RenderOptions.h"
 
 #include "ParameterAccess.h"
 #include "PluginProcessor.h"
+#include "OutsideFile.h"
 #include "UntrustedXml.h"
 #include "presets/FactorySounds.h"
 #include "presets/UserPresets.h"
@@ -21,6 +23,22 @@
 namespace
 {
 std::atomic<bool> interrupted{false};
+
+// An error is one line whatever it quotes: control characters in a file or
+// preset name are shown escaped.
+std::string oneLine(const std::string& message)
+{
+    std::string line;
+    for (const unsigned char c : message)
+        if (c < 0x20 || c == 0x7f)
+        {
+            static const char hex[] = "0123456789abcdef";
+            line += c == '\n' ? std::string("\\n") : std::string("\\x") + hex[c >> 4] + hex[c & 15];
+        }
+        else
+            line += static_cast<char>(c);
+    return line;
+}
 
 extern "C" void onInterrupt(int)
 {
@@ -64,58 +82,21 @@ void printParameters(const DelayReverbProcessor& processor)
 // editor (loaded as the editor loads it).
 void loadState(DelayReverbProcessor& processor, const juce::File& file)
 {
-    juce::MemoryBlock data;
-    if (!file.loadFileAsData(data))
-        throw render::UsageError(file.getFullPathName().toStdString() + ": cannot read it");
-
-    const auto notOurs = render::UsageError(file.getFullPathName().toStdString() +
-                                            ": not a VantrelFx state or preset");
-    if (data.getSize() > 8 && std::memcmp(data.getData(), "VC2!", 4) == 0)
-    {
-        const auto xml = untrustedXml::fromBinary(data.getData(), static_cast<int>(data.getSize()));
-        if (xml == nullptr || !xml->hasTagName(processor.parameters.state.getType()))
-            throw notOurs;
-        processor.setStateInformation(data.getData(), static_cast<int>(data.getSize()));
-    }
-    else if (UserPresets::load(file, processor, processor.parameters).isNotEmpty())
-        throw notOurs;
-}
-
-// The frames the file really holds: a header may claim more than was written
-// (a recording cut short, a streamed WAV whose writer never knew its length).
-// The memory-mapped reader's mapping ends with the file.
-juce::int64 framesInFile(juce::AudioFormatManager& formats, const juce::File& file,
-                         juce::int64 claimed)
-{
-    auto* format = formats.findFormatForFileExtension(file.getFileExtension());
-    std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped(
-        format != nullptr ? format->createMemoryMappedReader(file) : nullptr);
-    if (mapped == nullptr || !mapped->mapEntireFile())
-        return claimed;
-    return std::min(claimed, mapped->getMappedSection().getEnd());
-}
-
-std::unique_ptr<juce::AudioFormatReader> openInput(const juce::File& file)
-{
     const auto name = file.getFullPathName().toStdString();
-    if (!file.existsAsFile())
-        throw render::UsageError(name + ": no such file");
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
-    if (reader == nullptr)
-        throw render::UsageError(name + ": not a WAV or AIFF file that can be read");
-    if (reader->numChannels > 2)
-        throw render::UsageError(name + ": has " + std::to_string(reader->numChannels) +
-                                 " channels; only mono and stereo are supported");
-    if (!DelayReverbProcessor::runsAtSampleRate(reader->sampleRate))
-        throw render::UsageError(name + ": its sample rate, " +
-                                 juce::String(reader->sampleRate).toStdString() +
-                                 " Hz, is outside the 1 kHz to 1 MHz the effect runs at");
-    reader->lengthInSamples = framesInFile(formats, file, reader->lengthInSamples);
-    if (reader->lengthInSamples <= 0)
-        throw render::UsageError(name + ": holds no audio");
-    return reader;
+    const auto opened = outsideFile::open(file, untrustedXml::largestDocumentBytes);
+    if (opened.refusal != outsideFile::Refusal::none)
+        throw render::UsageError(name + ": " + outsideFile::describe(opened.refusal));
+    const auto data = outsideFile::read(file, untrustedXml::largestDocumentBytes);
+    if (!data)
+        throw render::UsageError(name + ": cannot read it");
+
+    const auto notOurs = render::UsageError(name + ": not a VantrelFx state or preset");
+    const bool framed = data->getSize() > 8 && std::memcmp(data->getData(), "VC2!", 4) == 0;
+    const auto xml = framed ? untrustedXml::fromBinary(data->getData(), data->getSize())
+                            : untrustedXml::parse(*data);
+    if (xml == nullptr || !xml->hasTagName(processor.parameters.state.getType()))
+        throw notOurs;
+    UserPresets::load(*xml, processor, processor.parameters);
 }
 
 // A change after the longest output there can be would never be heard: it
@@ -231,7 +212,7 @@ int run(const juce::StringArray& arguments)
         return 0;
     }
 
-    const auto input = openInput(options.input);
+    const auto input = render::openAudioFile(options.input);
     checkChangesFallInside(options, *input);
     if (options.bits == 32 && !options.output.hasFileExtension("wav"))
         throw render::UsageError(options.output.getFullPathName().toStdString() +
@@ -323,12 +304,12 @@ int main(int argc, char* argv[])
     }
     catch (const render::UsageError& error)
     {
-        std::cerr << "vantrelfx-render: " << error.what() << std::endl;
+        std::cerr << "vantrelfx-render: " << oneLine(error.what()) << std::endl;
         return 2;
     }
     catch (const std::exception& error)
     {
-        std::cerr << "vantrelfx-render: " << error.what() << std::endl;
+        std::cerr << "vantrelfx-render: " << oneLine(error.what()) << std::endl;
         return 1;
     }
 }

@@ -1,4 +1,6 @@
 #include "RenderOptions.h"
+
+#include "OutsideFile.h"
 #include "presets/FactorySounds.h"
 
 #include "ParameterAccess.h"
@@ -231,6 +233,11 @@ RenderOptions parseOptions(const juce::StringArray& arguments,
                          options.input.getFullPathName().toStdString());
     if (options.output.isDirectory())
         throw UsageError(options.output.getFullPathName().toStdString() + ": OUT is a folder");
+    // The finished file is renamed onto OUT: a device, a FIFO or a symbolic
+    // link there would be replaced, never written through.
+    if (outsideFile::existsAsOtherThanRegularFile(options.output))
+        throw UsageError(options.output.getFullPathName().toStdString() +
+                         ": OUT exists and is not a regular file");
     const auto extension = options.output.getFileExtension().toLowerCase();
     if (extension != ".wav" && extension != ".aif" && extension != ".aiff")
         throw UsageError(options.output.getFullPathName().toStdString() +
