@@ -28,8 +28,8 @@ Opened open(const juce::File& file, juce::int64 largestBytes)
 {
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a
     // writer that never comes. A regular file reads the same either way.
-    Descriptor fd(::open(file.getFullPathName().toRawUTF8(),
-                         O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    Descriptor fd(
+        ::open(file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.isOpen())
         return {{}, 0, errno == ENOENT ? Refusal::missing : Refusal::unreadable};
 
@@ -57,8 +57,9 @@ std::optional<juce::MemoryBlock> read(const juce::File& file, juce::int64 larges
     size_t filled = 0;
     while (filled < data.getSize())
     {
-        const auto got = ::read(opened.descriptor.get(), static_cast<char*>(data.getData()) + filled,
-                                data.getSize() - filled);
+        const auto got =
+            ::read(opened.descriptor.get(), static_cast<char*>(data.getData()) + filled,
+                   data.getSize() - filled);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)

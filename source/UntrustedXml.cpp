@@ -73,8 +73,9 @@ private:
         {
             if (++count > mostAttributes)
                 return refuse();
-            element->setAttribute(juce::Identifier(fromUtf8(attributes[0], std::strlen(attributes[0]))),
-                                  fromUtf8(attributes[1], std::strlen(attributes[1])));
+            element->setAttribute(
+                juce::Identifier(fromUtf8(attributes[0], std::strlen(attributes[0]))),
+                fromUtf8(attributes[1], std::strlen(attributes[1])));
         }
 
         auto* added = element.get();

@@ -429,8 +429,8 @@ juce::MemoryBlock aiff(uint16_t bits, uint16_t exponent)
                              bigEndian(bits, 2) + bigEndian(exponent, 2) +
                              bigEndian(0xbb800000u, 4) + bigEndian(0, 4);
     const std::string ssnd = "SSND" + bigEndian(8 + 256, 4) + bigEndian(0, 8) + std::string(256, 1);
-    return bytes({"FORM", bigEndian(static_cast<uint32_t>(4 + comm.size() + ssnd.size()), 4), "AIFF",
-                  comm, ssnd});
+    return bytes({"FORM", bigEndian(static_cast<uint32_t>(4 + comm.size() + ssnd.size()), 4),
+                  "AIFF", comm, ssnd});
 }
 
 juce::MemoryBlock wavDeclaringBits(uint16_t bits)
@@ -475,8 +475,8 @@ TEST_F(Renderer, HostileFilesEndWithAClearRefusal)
         {{in, file("out-fifo.wav").getFullPathName()}, "OUT exists and is not a regular file"},
         {{in, out, "--preset", "glass\nping"}, "'glass\\nping'"},
     };
-    const juce::StringArray inputs{"in.wav",   "fast.wav", "wide.aif",     "negative.aif",
-                                   "wide.wav", "fifo.wav", "fifo.xml",     "out-fifo.wav",
+    const juce::StringArray inputs{"in.wav",   "fast.wav",  "wide.aif", "negative.aif",
+                                   "wide.wav", "fifo.wav",  "fifo.xml", "out-fifo.wav",
                                    "link.wav", "target.wav"};
     for (const auto& [arguments, message] : cases)
     {

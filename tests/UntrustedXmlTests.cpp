@@ -1,31 +1,92 @@
 // Every door through which XML from outside comes in: a host's saved state,
 // the preset folder (listed each time the editor's menu opens, and loaded),
-// and the settings file. A document nested deeper than JUCE's reader can
-// recurse, or one with a DTD, is turned away at each without a crash and
+// and the settings file. A document that is not well-formed UTF-8 XML
+// within the reader's limits is turned away at each without a crash and
 // changes nothing. (The renderer's --state is in the renderer's tests.)
 #include "EngineProbe.h"
-#include "StateFrames.h"
+#include "UntrustedXml.h"
+#include "presets/FactorySounds.h"
 #include "presets/UserPresets.h"
 #include "ui/ZoomSetting.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
-// A preset document that would set Mix to 0.25, wrapped in something hostile.
-const std::pair<const char*, juce::String>& hostileDocument(int which)
+std::string repeated(const std::string& text, int times)
 {
-    static const std::pair<const char*, juce::String> documents[] = {
-        {"100000 levels deep", "<PARAMETERS><PARAM id=\"mix\" value=\"0.25\"/>" +
-                                   juce::String::repeatedString("<PARAM>", 100000) +
-                                   juce::String::repeatedString("</PARAM>", 100000) +
-                                   "</PARAMETERS>"},
-        {"with a DTD", "<!DOCTYPE PARAMETERS [<!ENTITY a \"aaaaaaaa\">]>"
-                       "<PARAMETERS><PARAM id=\"mix\" value=\"0.25\"/></PARAMETERS>"},
-    };
-    return documents[which];
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
 }
-constexpr int hostileDocuments = 2;
+
+// A preset document that would set Mix to 0.25, wrapped in something hostile.
+struct HostileDocument
+{
+    const char* name;
+    std::string text;
+};
+
+const std::vector<HostileDocument>& hostileDocuments()
+{
+    const std::string mix = "<PARAM id=\"mix\" value=\"0.25\"/>";
+    static const std::vector<HostileDocument> documents = {
+        {"60000 levels deep", "<PARAMETERS>" + mix + repeated("<PARAM>", 60000) +
+                                  repeated("</PARAM>", 60000) + "</PARAMETERS>"},
+        // A quote inside a comment or processing instruction in the start tag
+        // walked a lexical pre-check around its depth count.
+        {"comment in the start tag", "<PARAMETERS <!-- \" -->>" + mix + repeated("<a>", 300000)},
+        {"instruction in the start tag", "<PARAMETERS <?x ' ?>>" + mix + repeated("<a>", 300000)},
+        {"with a DTD",
+         "<!DOCTYPE PARAMETERS [<!ENTITY a \"aaaaaaaa\">]><PARAMETERS>" + mix + "</PARAMETERS>"},
+        {"entities in a DTD", "<!DOCTYPE p [<!ENTITY a \"" + repeated("x", 1000) +
+                                  "\"><!ENTITY b \"" + repeated("&a;", 1000) +
+                                  "\">]><PARAMETERS><PARAM id=\"mix\" value=\"0.25\" n=\"&b;\"/>" +
+                                  "</PARAMETERS>"},
+        {"invalid UTF-8", "<PARAMETERS>" + mix + "<PARAM id=\"\xc0 \" value=\"1\"/></PARAMETERS>"},
+        {"NUL inside", "<PARAMETERS>" + mix + std::string(1, '\0') + "</PARAMETERS>"},
+        {"larger than 1 MiB", "<PARAMETERS>" + mix + std::string(1 << 20, ' ') + "</PARAMETERS>"},
+        {"5000 elements", "<PARAMETERS>" + mix + repeated("<a/>", 5000) + "</PARAMETERS>"},
+        {"100 attributes", "<PARAMETERS>" + mix + "<a " +
+                               []
+                               {
+                                   std::string attributes;
+                                   for (int i = 0; i < 100; ++i)
+                                       attributes += "a" + std::to_string(i) + "=\"\" ";
+                                   return attributes;
+                               }() +
+                               "/></PARAMETERS>"},
+        {"two roots", "<PARAMETERS>" + mix + "</PARAMETERS><PARAMETERS/>"},
+        {"unclosed", "<PARAMETERS>" + mix},
+    };
+    return documents;
+}
+
+juce::MemoryBlock frameAround(const std::string& text)
+{
+    juce::MemoryBlock block;
+    const auto length = static_cast<uint32_t>(text.size());
+    block.append("VC2!", 4);
+    block.append(&length, 4);
+    block.append(text.data(), text.size());
+    block.append("", 1);
+    return block;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+void writeBytes(const juce::File& file, const std::string& text)
+{
+    ASSERT_TRUE(file.replaceWithData(text.data(), text.size()));
+}
 
 float mixOf(DelayReverbProcessor& processor)
 {
@@ -43,11 +104,10 @@ struct ScratchFolder
 
 TEST(UntrustedXml, SavedStateTurnsHostileDocumentsAway)
 {
-    for (int k = 0; k < hostileDocuments; ++k)
+    for (const auto& [name, text] : hostileDocuments())
     {
-        const auto& [name, text] = hostileDocument(k);
         DelayReverbProcessor processor;
-        const auto block = rawFrame(text);
+        const auto block = frameAround(text);
         processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
         EXPECT_EQ(mixOf(processor), 1.0f) << name;
     }
@@ -62,11 +122,10 @@ TEST(UntrustedXml, PresetFolderListsAndLoadsOnlyWhatItCanRead)
     ASSERT_EQ(presets.save("Fine", processor.parameters), "");
     setPlainValue(processor, "mix", 0.75f);
 
-    for (int k = 0; k < hostileDocuments; ++k)
+    for (const auto& [name, text] : hostileDocuments())
     {
-        const auto& [name, text] = hostileDocument(k);
         const auto file = scratch.folder.getChildFile("hostile.xml");
-        ASSERT_TRUE(file.replaceWithText(text));
+        writeBytes(file, text);
 
         const auto listed = presets.list();
         ASSERT_EQ(listed.size(), 1) << name;
@@ -76,22 +135,47 @@ TEST(UntrustedXml, PresetFolderListsAndLoadsOnlyWhatItCanRead)
     }
 }
 
+// A name in the folder that is not a regular file (a FIFO would block a
+// plain open forever, /dev/zero would never end) lists and loads as nothing.
+TEST(UntrustedXml, PresetsAndSettingsThatAreNotRegularFilesAreSkipped)
+{
+    ScratchFolder scratch;
+    UserPresets presets(scratch.folder);
+    DelayReverbProcessor processor;
+    ASSERT_EQ(presets.save("Fine", processor.parameters), "");
+    const auto fifo = scratch.folder.getChildFile("fifo.xml");
+    const auto zero = scratch.folder.getChildFile("zero.xml");
+    ASSERT_EQ(mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE(juce::File("/dev/zero").createSymbolicLink(zero, true));
+
+    const auto listed = presets.list();
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0].name, "Fine");
+    for (const auto& file : {fifo, zero})
+    {
+        EXPECT_NE(UserPresets::load(file, processor, processor.parameters), "");
+        EXPECT_EQ(ui::ZoomSetting(file).get(), 1.0f);
+    }
+}
+
 TEST(UntrustedXml, SettingsFileIsReadSafelyAndStillWritable)
 {
     ScratchFolder scratch;
     const auto file = scratch.folder.getChildFile("QORVA/VantrelFx/settings.xml");
-    for (int k = 0; k < hostileDocuments; ++k)
+    for (const auto& [name, text] : hostileDocuments())
     {
-        const auto& [name, text] = hostileDocument(k);
         file.getParentDirectory().createDirectory();
-        const auto written = text.replace("PARAMETERS", "PROPERTIES")
-                                 .replace("<PARAM id=\"mix\" value=\"0.25\"/>",
-                                          "<VALUE name=\"zoom\" val=\"1.5\"/>");
-        ASSERT_TRUE(file.replaceWithText(written));
+        const auto written =
+            replaced(replaced(text, "PARAMETERS", "PROPERTIES"),
+                     "<PARAM id=\"mix\" value=\"0.25\"/>", "<VALUE name=\"zoom\" val=\"1.5\"/>");
+        writeBytes(file, written);
 
         ui::ZoomSetting setting(file);
         EXPECT_EQ(setting.get(), 1.0f) << name;
-        EXPECT_EQ(file.loadFileAsString(), written) << name; // reading leaves it alone
+        juce::MemoryBlock after;
+        ASSERT_TRUE(file.loadFileAsData(after));
+        EXPECT_EQ(after, juce::MemoryBlock(written.data(), written.size()))
+            << name; // reading leaves it alone
         setting.set(2.0f);
         EXPECT_EQ(ui::ZoomSetting(file).get(), 2.0f) << name;
     }
@@ -107,4 +191,31 @@ TEST(UntrustedXml, EarlierSettingsFilesStillRead)
                                      "<PROPERTIES>\n  <VALUE name=\"zoom\" val=\"1.25\"/>\n"
                                      "</PROPERTIES>\n"));
     EXPECT_EQ(ui::ZoomSetting(file).get(), 1.25f);
+}
+
+// Every document of ours reads exactly as JUCE's own reader reads it: the
+// factory sounds, a saved state and a saved preset, comments and all.
+TEST(UntrustedXml, OurDocumentsReadAsJuceReadsThem)
+{
+    DelayReverbProcessor processor;
+    setPlainValue(processor, "mix", 0.3f);
+    juce::MemoryBlock state;
+    processor.getStateInformation(state);
+    std::vector<juce::String> documents{
+        juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()))
+            ->toString(),
+        "<?xml version=\"1.0\"?>\n<!-- a comment -->\n<PARAMETERS a=\"&lt;&amp;&#x41;\">\n"
+        "  <PARAM id=\"mix\" value=\"0.5&#233;\"/><?pi x?>\n</PARAMETERS>"};
+    for (const auto& sound : factorySounds::all())
+        documents.push_back(juce::String::fromUTF8(sound.document, sound.size));
+
+    for (const auto& text : documents)
+    {
+        const auto ours = untrustedXml::parse(text.toRawUTF8(), text.getNumBytesAsUTF8());
+        const auto juces = juce::parseXML(text);
+        ASSERT_NE(ours, nullptr) << text;
+        ASSERT_NE(juces, nullptr) << text;
+        EXPECT_TRUE(ours->isEquivalentTo(juces.get(), false)) << ours->toString() << "\n"
+                                                              << juces->toString();
+    }
 }

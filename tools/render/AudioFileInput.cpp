@@ -44,7 +44,8 @@ public:
             return false;
 
         interleaved.resize(static_cast<size_t>(numSamples) * static_cast<size_t>(channels));
-        const auto got = static_cast<int>(sf_readf_float(file.get(), interleaved.data(), numSamples));
+        const auto got =
+            static_cast<int>(sf_readf_float(file.get(), interleaved.data(), numSamples));
         position = startSampleInFile + got;
 
         for (int ch = 0; ch < numDestChannels; ++ch)
