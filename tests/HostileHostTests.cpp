@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 
 // Glass Ping's 240 ms echo, at every rate a host may run and after the host
@@ -62,6 +66,44 @@ TEST(HostileHost, BlockSizeDoesNotChangeTheSound)
     const auto reference = render(512);
     for (const int blockSize : {1, 7, 480, 513, 4096, 48000})
         EXPECT_TRUE(sameSamples(render(blockSize), reference, 2)) << blockSize;
+}
+
+// A host may announce the largest block CLAP and LV2 allow (2^31 - 1) and
+// then send one far larger than usual: the instance's memory stays that of an
+// ordinary one. Run in a child process allowed 1 GiB more address space than
+// it already has, where memory that grew with the announcement (16 GiB)
+// would fail to allocate.
+TEST(HostileHost, AnnouncedBlockSizeDoesNotGrowMemory)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+#else
+    const auto input = noise(2, 48000 * 3, 34);
+    const auto render = [&input](int announced)
+    {
+        Engine e;
+        e.set("preset", 6).set("glitch", 0).set("driftAmt", 0);
+        e.processor.prepareToPlay(48000.0, announced);
+        return e.run(input, input.getNumSamples());
+    };
+    const auto reference = render(512);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        size_t pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t allowed =
+            pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{1} << 30);
+        const rlimit limit{allowed, allowed};
+        setrlimit(RLIMIT_AS, &limit);
+        _exit(sameSamples(render(std::numeric_limits<int>::max()), reference, 2) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+#endif
 }
 
 // Mono, stereo and four-channel blocks in any order on one processor.

@@ -56,11 +56,33 @@ void Engine::prepare(double sampleRate, int maximumBlockSize, const ParameterVal
     reverb.prepare(sampleRate);
     crusher.prepare();
     rhythm.prepare();
-    output.prepare(sampleRate, maximumBlockSize, values.mix, values.width);
+    output.prepare(sampleRate, std::clamp(maximumBlockSize, 1, largestPiece), values.mix,
+                   values.width);
 }
 
+// A block longer than largestPiece runs as pieces of it, the later ones on the
+// engine's own beat clock, which carries on from the host's beat exactly as
+// the next block would. The engine gives the same output at any block size,
+// so the pieces are not heard, and its memory stays that of one piece however
+// long a block a host announces or sends.
 void Engine::process(juce::AudioBuffer<float>& buffer, const ParameterValues& values,
                      const HostReport& host)
+{
+    const int numSamples = buffer.getNumSamples();
+    if (numSamples <= largestPiece)
+        return processPiece(buffer, values, host);
+
+    for (int start = 0; start < numSamples; start += largestPiece)
+    {
+        juce::AudioBuffer<float> piece(buffer.getArrayOfWritePointers(),
+                                       std::min(buffer.getNumChannels(), 2), start,
+                                       std::min(largestPiece, numSamples - start));
+        processPiece(piece, values, start == 0 ? host : HostReport{host.bpm, std::nullopt});
+    }
+}
+
+void Engine::processPiece(juce::AudioBuffer<float>& buffer, const ParameterValues& values,
+                          const HostReport& host)
 {
     juce::ScopedNoDenormals noDenormals;
 

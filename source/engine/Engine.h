@@ -40,8 +40,12 @@ public:
         return sampleRate >= 1000.0 && sampleRate <= 1.0e6;
     }
 
-    // Allocates for the rate and the largest block announced; not on the
-    // audio thread. The mix and width start at the values given, not gliding.
+    // Longer blocks run in pieces of this many samples.
+    static constexpr int largestPiece = 4096;
+
+    // Allocates for the rate and the largest block announced (at most
+    // largestPiece); not on the audio thread. The mix and width start at the
+    // values given, not gliding.
     void prepare(double sampleRate, int maximumBlockSize, const ParameterValues& values);
 
     // The mix and width start from these values without gliding, as after
@@ -57,6 +61,8 @@ public:
     void setRandomSeed(juce::int64 seed) { random.setSeed(seed); }
 
 private:
+    void processPiece(juce::AudioBuffer<float>& buffer, const ParameterValues& values,
+                      const HostReport& host);
     HostPosition resolve(const HostReport& host) const;
     void runSampleLoop(juce::AudioBuffer<float>& buffer, const BlockControls& controls);
     template <bool ramping>
