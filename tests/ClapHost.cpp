@@ -37,17 +37,14 @@ struct InputEvents
     std::vector<clap_event_param_value_t> events;
     clap_input_events_t list{this, &size, &get};
 
+    explicit InputEvents(std::vector<clap_event_param_value_t> events_) : events(std::move(events_))
+    {
+    }
+
     explicit InputEvents(const std::vector<std::pair<clap_id, double>>& values)
     {
         for (const auto& [id, value] : values)
-        {
-            clap_event_param_value_t event{};
-            event.header = {sizeof(event), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
-            event.param_id = id;
-            event.note_id = event.port_index = event.channel = event.key = -1;
-            event.value = value;
-            events.push_back(event);
-        }
+            events.push_back(ClapPlugin::parameterEvent(id, value));
     }
 
     static uint32_t size(const clap_input_events_t* list)
@@ -63,18 +60,21 @@ struct InputEvents
 struct StringStream
 {
     std::string bytes;
+    size_t mostPerCall = SIZE_MAX;
     size_t readPlace = 0;
 
     static int64_t write(const clap_ostream_t* stream, const void* buffer, uint64_t size)
     {
-        static_cast<StringStream*>(stream->ctx)
-            ->bytes.append(static_cast<const char*>(buffer), size);
-        return static_cast<int64_t>(size);
+        auto& self = *static_cast<StringStream*>(stream->ctx);
+        const auto n = std::min<uint64_t>(size, self.mostPerCall);
+        self.bytes.append(static_cast<const char*>(buffer), n);
+        return static_cast<int64_t>(n);
     }
     static int64_t read(const clap_istream_t* stream, void* buffer, uint64_t size)
     {
         auto& self = *static_cast<StringStream*>(stream->ctx);
-        const auto n = std::min<uint64_t>(size, self.bytes.size() - self.readPlace);
+        const auto n =
+            std::min<uint64_t>({size, self.mostPerCall, self.bytes.size() - self.readPlace});
         std::memcpy(buffer, self.bytes.data() + self.readPlace, n);
         self.readPlace += n;
         return static_cast<int64_t>(n);
@@ -228,56 +228,96 @@ void ClapPlugin::flush()
     setValues({});
 }
 
-std::string ClapPlugin::save() const
+std::string ClapPlugin::save(size_t bytesPerCall) const
 {
-    StringStream stream;
+    StringStream stream{{}, bytesPerCall};
     const clap_ostream_t out{&stream, StringStream::write};
     if (!extension<clap_plugin_state_t>(CLAP_EXT_STATE)->save(plugin, &out))
         throw std::runtime_error("state save failed");
     return stream.bytes;
 }
 
-bool ClapPlugin::load(const std::string& state)
+bool ClapPlugin::load(const std::string& state, size_t bytesPerCall)
 {
-    StringStream stream{state};
+    StringStream stream{state, bytesPerCall};
     const clap_istream_t in{&stream, StringStream::read};
     return extension<clap_plugin_state_t>(CLAP_EXT_STATE)->load(plugin, &in);
+}
+
+clap_event_param_value_t ClapPlugin::parameterEvent(clap_id id, double value, uint16_t space,
+                                                    void* cookie)
+{
+    clap_event_param_value_t event{};
+    event.header = {sizeof(event), 0, space, CLAP_EVENT_PARAM_VALUE, 0};
+    event.param_id = id;
+    event.cookie = cookie;
+    event.note_id = event.port_index = event.channel = event.key = -1;
+    event.value = value;
+    return event;
+}
+
+bool ClapPlugin::activate(double rate, uint32_t largestBlock)
+{
+    return plugin->activate(plugin, rate, 1, largestBlock) && plugin->start_processing(plugin);
+}
+
+void ClapPlugin::deactivate()
+{
+    plugin->stop_processing(plugin);
+    plugin->deactivate(plugin);
+}
+
+void ClapPlugin::reset()
+{
+    plugin->reset(plugin);
+}
+
+clap_process_status ClapPlugin::process(juce::AudioBuffer<float>& audio, int start, int frames,
+                                        const Block& block)
+{
+    juce::AudioBuffer<float> input(audio.getNumChannels(), frames);
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        input.copyFrom(channel, 0, audio, channel, start, frames);
+    std::vector<float*> inputs(block.inputChannels);
+    for (uint32_t channel = 0; channel < block.inputChannels; ++channel)
+        inputs[channel] = block.inPlace
+                              ? audio.getWritePointer(static_cast<int>(channel % 2), start)
+                              : input.getWritePointer(static_cast<int>(channel % 2));
+    float* outputs[2] = {audio.getWritePointer(0, start), audio.getWritePointer(1, start)};
+    clap_audio_buffer_t inBuffer{inputs.data(), nullptr, block.inputChannels, 0, 0};
+    clap_audio_buffer_t outBuffer{outputs, nullptr, 2, 0, 0};
+    InputEvents in(block.events);
+    const clap_output_events_t out{this, pushEvent};
+
+    clap_process_t process{};
+    process.steady_time = start;
+    process.frames_count = static_cast<uint32_t>(frames);
+    process.transport = block.transport ? &*block.transport : nullptr;
+    process.audio_inputs = &inBuffer;
+    process.audio_outputs = &outBuffer;
+    process.audio_inputs_count = process.audio_outputs_count = 1;
+    process.in_events = &in.list;
+    process.out_events = &out;
+    return plugin->process(plugin, &process);
 }
 
 void ClapPlugin::render(juce::AudioBuffer<float>& audio, double rate, int blockSize,
                         const std::vector<std::pair<clap_id, double>>& values)
 {
     // DPF warns of a largest block under 2, so a host of single samples says 2.
-    const auto largestBlock = static_cast<uint32_t>(std::max(blockSize, 2));
-    if (!plugin->activate(plugin, rate, 1, largestBlock) || !plugin->start_processing(plugin))
+    if (!activate(rate, static_cast<uint32_t>(std::max(blockSize, 2))))
         throw std::runtime_error("cannot activate");
 
-    juce::AudioBuffer<float> input(audio.getNumChannels(), blockSize);
-    const clap_output_events_t out{this, pushEvent};
     for (int start = 0; start < audio.getNumSamples(); start += blockSize)
     {
+        Block block;
+        if (start == 0)
+            block.events = InputEvents(values).events;
         const int frames = std::min(blockSize, audio.getNumSamples() - start);
-        for (int channel = 0; channel < audio.getNumChannels(); ++channel)
-            input.copyFrom(channel, 0, audio, channel, start, frames);
-        float* inputs[2] = {input.getWritePointer(0), input.getWritePointer(1)};
-        float* outputs[2] = {audio.getWritePointer(0, start), audio.getWritePointer(1, start)};
-        clap_audio_buffer_t inBuffer{inputs, nullptr, 2, 0, 0};
-        clap_audio_buffer_t outBuffer{outputs, nullptr, 2, 0, 0};
-        InputEvents in(start == 0 ? values : std::vector<std::pair<clap_id, double>>{});
-
-        clap_process_t process{};
-        process.steady_time = start;
-        process.frames_count = static_cast<uint32_t>(frames);
-        process.audio_inputs = &inBuffer;
-        process.audio_outputs = &outBuffer;
-        process.audio_inputs_count = process.audio_outputs_count = 1;
-        process.in_events = &in.list;
-        process.out_events = &out;
-        if (plugin->process(plugin, &process) == CLAP_PROCESS_ERROR)
+        if (process(audio, start, frames, block) == CLAP_PROCESS_ERROR)
             throw std::runtime_error("process failed");
     }
-    plugin->stop_processing(plugin);
-    plugin->deactivate(plugin);
+    deactivate();
 }
 
 bool ClapPlugin::createEditor(unsigned long parentWindow)

@@ -48,14 +48,34 @@ public:
     // A flush with nothing to say, as a host makes one when asked to.
     void flush();
 
-    // State
-    std::string save() const;
-    bool load(const std::string& state);
+    // State, through streams that take or give at most bytesPerCall a call
+    // (CLAP allows any number from 1).
+    std::string save(size_t bytesPerCall = SIZE_MAX) const;
+    bool load(const std::string& state, size_t bytesPerCall = SIZE_MAX);
 
     // Audio: the buffer run through the plug-in in blocks, between activate
     // and deactivate, with the given values set before the first block.
     void render(juce::AudioBuffer<float>& audio, double rate, int blockSize,
                 const std::vector<std::pair<clap_id, double>>& values = {});
+
+    // One process call as a host may make it, for checks past render():
+    // any events, a transport or none, any channel counts, in place or not.
+    struct Block
+    {
+        std::vector<clap_event_param_value_t> events;
+        std::optional<clap_event_transport_t> transport;
+        uint32_t inputChannels = 2;
+        bool inPlace = false;
+    };
+    static clap_event_param_value_t parameterEvent(clap_id id, double value,
+                                                   uint16_t space = CLAP_CORE_EVENT_SPACE_ID,
+                                                   void* cookie = nullptr);
+    bool activate(double rate, uint32_t largestBlock);
+    void deactivate();
+    void reset();
+    // Runs frames of audio from start through the plug-in, in place.
+    clap_process_status process(juce::AudioBuffer<float>& audio, int start, int frames,
+                                const Block& block);
 
     // The editor, embedded in an X11 window of the caller's, or floating in
     // a window of its own with the title the host suggests.

@@ -15,6 +15,9 @@ void DriftingReverb::prepare(double rate)
 {
     sampleRate = rate;
     driftPhase = 0.0f;
+    // juce::Reverb's gains glide from the parameters it last had: back to its
+    // defaults, as a new instance starts, so that preparing again starts afresh.
+    reverb.setParameters({});
     reverb.setSampleRate(rate);
     reverb.reset();
 }
