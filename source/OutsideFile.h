@@ -15,7 +15,8 @@ namespace outsideFile
 class Descriptor
 {
 public:
-    explicit Descriptor(int fd_ = -1) : fd(fd_) {}
+    Descriptor() = default;
+    explicit Descriptor(int fd_) : fd(fd_) {}
     Descriptor(Descriptor&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
     Descriptor& operator=(Descriptor&& other) noexcept;
     ~Descriptor();
@@ -25,7 +26,7 @@ public:
     bool isOpen() const { return fd >= 0; }
 
 private:
-    int fd;
+    int fd = -1;
 };
 
 enum class Refusal

@@ -30,7 +30,8 @@ void dropNonFiniteValues(juce::ValueTree& tree)
 // Parameters the document does not mention keep their current values.
 void EditableProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    const auto xml = untrustedXml::fromBinary(data, sizeInBytes > 0 ? static_cast<size_t>(sizeInBytes) : 0);
+    const auto xml =
+        untrustedXml::fromBinary(data, sizeInBytes > 0 ? static_cast<size_t>(sizeInBytes) : 0);
     if (xml == nullptr || !xml->hasTagName(parameters.state.getType()))
         return;
 

@@ -4,6 +4,7 @@
 // within the reader's limits is turned away at each without a crash and
 // changes nothing. (The renderer's --state is in the renderer's tests.)
 #include "EngineProbe.h"
+#include "StandaloneSettings.h"
 #include "UntrustedXml.h"
 #include "presets/FactorySounds.h"
 #include "presets/UserPresets.h"
@@ -218,4 +219,51 @@ TEST(UntrustedXml, OurDocumentsReadAsJuceReadsThem)
         EXPECT_TRUE(ours->isEquivalentTo(juces.get(), false)) << ours->toString() << "\n"
                                                               << juces->toString();
     }
+}
+
+// The Standalone's settings file: hostile documents and files that are not
+// regular files leave the settings empty, a value holding XML that the
+// reader refuses is dropped (JUCE would parse it again, recursively), and
+// what is set is written at once and reads back.
+TEST(UntrustedXml, StandaloneSettingsAreReadSafelyAndKept)
+{
+    ScratchFolder scratch;
+    const auto file = scratch.folder.getChildFile("VantrelFx.settings");
+    for (const auto& [name, text] : hostileDocuments())
+    {
+        writeBytes(file, replaced(replaced(text, "PARAMETERS", "PROPERTIES"),
+                                  "<PARAM id=\"mix\" value=\"0.25\"/>",
+                                  "<VALUE name=\"shouldMuteInput\" val=\"0\"/>"));
+        EXPECT_TRUE(StandaloneSettings(file).getAllProperties().size() == 0) << name;
+    }
+    ASSERT_TRUE(file.deleteFile());
+    ASSERT_EQ(mkfifo(file.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_EQ(StandaloneSettings(file).getAllProperties().size(), 0);
+    ASSERT_TRUE(file.deleteFile());
+
+    const auto deepValue = juce::XmlElement("a").toString().replace(
+        "<a/>", repeated("<a>", 30000) + repeated("</a>", 30000));
+    juce::XmlElement saved("PROPERTIES");
+    for (const auto& [key, value] :
+         {std::pair<juce::String, juce::String>{"shouldMuteInput", "0"}, {"audioSetup", deepValue}})
+    {
+        auto* entry = saved.createNewChildElement("VALUE");
+        entry->setAttribute("name", key);
+        entry->setAttribute("val", value);
+    }
+    auto* setup = saved.createNewChildElement("VALUE");
+    setup->setAttribute("name", "windowSetup");
+    setup->createNewChildElement("DEVICESETUP")->setAttribute("deviceType", "ALSA");
+    ASSERT_TRUE(saved.writeTo(file));
+
+    StandaloneSettings settings(file);
+    EXPECT_EQ(settings.getValue("shouldMuteInput"), "0");
+    EXPECT_FALSE(settings.containsKey("audioSetup"));
+    const auto device = settings.getXmlValue("windowSetup");
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->getStringAttribute("deviceType"), "ALSA");
+
+    settings.setValue("windowX", 12);
+    EXPECT_EQ(StandaloneSettings(file).getIntValue("windowX"), 12);
+    EXPECT_EQ(StandaloneSettings(file).getValue("shouldMuteInput"), "0");
 }

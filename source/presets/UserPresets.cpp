@@ -2,18 +2,13 @@
 #include "ParameterIds.h"
 
 #include "UntrustedXml.h"
+#include "UserFolders.h"
 
 namespace
 {
 juce::File defaultFolder()
 {
-    const auto xdg = juce::SystemStats::getEnvironmentVariable("XDG_DATA_HOME", {});
-    // The XDG rule: a relative path in the variable is to be ignored.
-    const auto base = juce::File::isAbsolutePath(xdg)
-                          ? juce::File(xdg)
-                          : juce::File::getSpecialLocation(juce::File::userHomeDirectory)
-                                .getChildFile(".local/share");
-    return base.getChildFile("QORVA/VantrelFx/Presets");
+    return userFolders::data().getChildFile("QORVA/VantrelFx/Presets");
 }
 
 // Long names are cut on a character boundary to fit a file name (255 bytes

@@ -1,6 +1,7 @@
 #include "ui/ZoomSetting.h"
 
 #include "UntrustedXml.h"
+#include "UserFolders.h"
 
 #include <algorithm>
 
@@ -10,12 +11,7 @@ namespace
 {
 juce::File defaultFile()
 {
-    const auto xdg = juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {});
-    const auto base =
-        juce::File::isAbsolutePath(xdg)
-            ? juce::File(xdg)
-            : juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config");
-    return base.getChildFile("QORVA/VantrelFx/settings.xml");
+    return userFolders::config().getChildFile("QORVA/VantrelFx/settings.xml");
 }
 
 // The settings file, in the layout of juce::PropertiesFile's XML (which

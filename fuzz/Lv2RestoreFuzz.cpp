@@ -1,0 +1,83 @@
+// The LV2's state restore, as a host hands over a saved "state" value: any
+// bytes of any length, terminated or not, loaded from the LV2 bundle's DSP
+// library as a host loads it.
+#include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/core/lv2.h>
+#include <lv2/options/options.h>
+#include <lv2/state/state.h>
+#include <lv2/urid/urid.h>
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <map>
+#include <string>
+
+namespace
+{
+std::map<std::string, LV2_URID> urids;
+
+LV2_URID map(LV2_URID_Map_Handle, const char* uri)
+{
+    return urids.emplace(uri, static_cast<LV2_URID>(urids.size() + 1)).first->second;
+}
+
+struct Saved
+{
+    const uint8_t* data;
+    size_t size;
+};
+
+const void* retrieve(LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type,
+                     uint32_t* flags)
+{
+    if (key != map(nullptr, "urn:distrho:state"))
+        return nullptr;
+    const auto& saved = *static_cast<const Saved*>(handle);
+    *size = saved.size;
+    *type = map(nullptr, LV2_ATOM__String);
+    *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+    return saved.data;
+}
+
+const LV2_Descriptor& descriptor()
+{
+    static const LV2_Descriptor* found = []
+    {
+        void* library = dlopen(VANTRELFX_LV2_BUNDLE "/VantrelFxDpf_dsp.so", RTLD_NOW);
+        const auto entry =
+            library != nullptr
+                ? reinterpret_cast<LV2_Descriptor_Function>(dlsym(library, "lv2_descriptor"))
+                : nullptr;
+        if (entry == nullptr)
+            std::abort();
+        return entry(0);
+    }();
+    return *found;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static LV2_URID_Map mapper{nullptr, map};
+    static const int32_t block = 512;
+    static const LV2_Options_Option options[] = {
+        {LV2_OPTIONS_INSTANCE, 0, map(nullptr, LV2_BUF_SIZE__maxBlockLength), sizeof(int32_t),
+         map(nullptr, LV2_ATOM__Int), &block},
+        {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+    static const LV2_Feature mapFeature{LV2_URID__map, &mapper};
+    static const LV2_Feature optionsFeature{LV2_OPTIONS__options,
+                                            const_cast<LV2_Options_Option*>(options)};
+    static const LV2_Feature* features[] = {&mapFeature, &optionsFeature, nullptr};
+
+    const auto& plugin = descriptor();
+    LV2_Handle instance = plugin.instantiate(&plugin, 48000.0, VANTRELFX_LV2_BUNDLE, features);
+    if (instance == nullptr)
+        std::abort();
+    const auto* state =
+        static_cast<const LV2_State_Interface*>(plugin.extension_data(LV2_STATE__interface));
+    Saved saved{data, size};
+    state->restore(instance, retrieve, &saved, 0, features);
+    plugin.cleanup(instance);
+    return 0;
+}
