@@ -1,8 +1,11 @@
-// VantrelFxLv2Render [--long] [--block N] BUNDLE IN.raw OUT.raw FRAMES RATE [SYMBOL=VALUE ...]
+// VantrelFxLv2Render [--long] [--block N] [--state FILE [--unterminated]]
+//                    BUNDLE IN.raw OUT.raw FRAMES RATE [SYMBOL=VALUE ...]
 // A small LV2 host on lilv: loads the plug-in from its bundle as a host
 // would (telling it the largest block as a 32-bit integer, or with --long as
 // a 64-bit one, as some hosts do), sets its control ports (their defaults,
-// then the values given), and runs stereo raw float input (the left channel,
+// then the values given), restores the saved "state" value from FILE if
+// given (handed over with its terminating zero, or with --unterminated
+// without it, as some hosts do), and runs stereo raw float input (the left channel,
 // then the right) through it in blocks of N (512 unless given) with no
 // transport, writing the output the same way. The tests compare what it
 // writes with what the engine makes.
@@ -10,6 +13,7 @@
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
+#include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 #include <lv2/worker/worker.h>
 
@@ -17,7 +21,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +44,24 @@ LV2_Worker_Status scheduleWork(LV2_Worker_Schedule_Handle, uint32_t, const void*
     return LV2_WORKER_ERR_UNKNOWN;
 }
 
+struct SavedState
+{
+    std::string value;
+    bool terminated = true;
+};
+
+const void* retrieveState(LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type,
+                          uint32_t* flags)
+{
+    const auto& saved = *static_cast<const SavedState*>(handle);
+    if (key != map(nullptr, "urn:distrho:state"))
+        return nullptr;
+    *size = saved.value.size() + (saved.terminated ? 1 : 0);
+    *type = map(nullptr, LV2_ATOM__String);
+    *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+    return saved.value.data();
+}
+
 int fail(const std::string& message, int code)
 {
     std::cerr << "VantrelFxLv2Render: " << message << std::endl;
@@ -49,11 +73,21 @@ int main(int argc, char* argv[])
 {
     bool longBlockLength = false;
     uint32_t blockLength = 512;
+    std::optional<SavedState> state;
     for (; argc > 1 && std::string(argv[1]).rfind("--", 0) == 0; --argc, ++argv)
     {
         const std::string option = argv[1];
         if (option == "--long")
             longBlockLength = true;
+        else if (option == "--state" && argc > 2)
+        {
+            std::ifstream file(argv[2], std::ios::binary);
+            state = SavedState{{std::istreambuf_iterator<char>(file), {}}};
+            --argc;
+            ++argv;
+        }
+        else if (option == "--unterminated" && state)
+            state->terminated = false;
         else if (option == "--block" && argc > 2 && std::atoi(argv[2]) > 0)
         {
             blockLength = static_cast<uint32_t>(std::atoi(argv[2]));
@@ -151,6 +185,16 @@ int main(int argc, char* argv[])
                 static_cast<std::streamsize>(in.size() * sizeof(float)));
     if (!inFile)
         return fail(std::string("cannot read ") + argv[2], 1);
+
+    if (state)
+    {
+        const auto* interface = static_cast<const LV2_State_Interface*>(
+            lilv_instance_get_extension_data(instance, LV2_STATE__interface));
+        if (interface == nullptr ||
+            interface->restore(lilv_instance_get_handle(instance), retrieveState, &*state, 0,
+                               features) != LV2_STATE_SUCCESS)
+            return fail("the plug-in did not restore its state", 1);
+    }
 
     lilv_instance_activate(instance);
     for (size_t start = 0; start < frames; start += blockLength)

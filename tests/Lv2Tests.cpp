@@ -113,3 +113,44 @@ TEST(Lv2, ControlPortsOutOfRangeAreHeldToIt)
                         {"mix", 0.0f}, {"preset", 15},  {"division", 0}};
     EXPECT_TRUE(sameSamples(lv2Render(input, hostile), engineRender(input, held), 2));
 }
+
+// A saved state restored by the host, with its terminating zero or without
+// it (as some hosts hand it over), sets the values it holds; one larger than
+// the plug-in's message port holds prints nothing from the audio thread.
+TEST(Lv2, RestoresASavedStateTerminatedOrNot)
+{
+    const Settings settings{{"glitch", 0}, {"cloudAmt", 0}, {"mix", 0.25f}, {"preset", 6}};
+    juce::XmlElement document("PARAMETERS");
+    // Far larger than the plug-in's port to its editor holds.
+    document.setAttribute("name", juce::String::repeatedString("long name ", 4000));
+    for (const auto& [id, value] : settings)
+    {
+        auto* param = document.createNewChildElement("PARAM");
+        param->setAttribute("id", id);
+        param->setAttribute("value", value);
+    }
+    const juce::TemporaryFile saved;
+    ASSERT_TRUE(saved.getFile().replaceWithText(
+        document.toString(juce::XmlElement::TextFormat().singleLine().withoutHeader())));
+
+    const auto input = noise(2, 48000, 25, 0.8f);
+    const auto expected = engineRender(input, settings);
+    for (const bool terminated : {true, false})
+    {
+        juce::StringArray command{VANTRELFX_LV2_RENDER,
+                                  "--state",
+                                  saved.getFile().getFullPathName(),
+                                  VANTRELFX_LV2_BUNDLE,
+                                  "IN",
+                                  "OUT",
+                                  juce::String(input.getNumSamples()),
+                                  juce::String(rate)};
+        if (!terminated)
+            command.insert(3, "--unterminated");
+        juce::String said;
+        const auto hosted = runRawAudioProgram(command, &input, 2, input.getNumSamples(), &said);
+        EXPECT_TRUE(sameSamples(hosted, expected, 2))
+            << (terminated ? "terminated" : "unterminated");
+        EXPECT_EQ(said, "") << (terminated ? "terminated" : "unterminated");
+    }
+}

@@ -92,7 +92,8 @@ inline void randomise(DelayReverbProcessor& processor, juce::int64 seed)
 // the file whose path replaces "OUT".
 inline juce::AudioBuffer<float> runRawAudioProgram(juce::StringArray command,
                                                    const juce::AudioBuffer<float>* input,
-                                                   int channels, int frames)
+                                                   int channels, int frames,
+                                                   juce::String* said = nullptr)
 {
     const juce::TemporaryFile in, out;
     if (input != nullptr)
@@ -106,22 +107,24 @@ inline juce::AudioBuffer<float> runRawAudioProgram(juce::StringArray command,
     command.set(command.indexOf("OUT"), out.getFile().getFullPathName());
     juce::ChildProcess program;
     EXPECT_TRUE(program.start(command));
-    const auto said = program.readAllProcessOutput();
-    EXPECT_EQ(program.getExitCode(), 0u) << command[0] << ": " << said;
+    const auto output = program.readAllProcessOutput();
+    EXPECT_EQ(program.getExitCode(), 0u) << command[0] << ": " << output;
+    if (said != nullptr)
+        *said = output;
 
     juce::MemoryBlock data;
     out.getFile().loadFileAsData(data);
-    juce::AudioBuffer<float> output(channels, frames);
-    output.clear();
+    juce::AudioBuffer<float> audio(channels, frames);
+    audio.clear();
     if (data.getSize() != sizeof(float) * static_cast<size_t>(channels * frames))
     {
         ADD_FAILURE() << command[0] << " wrote " << data.getSize() << " bytes";
-        return output;
+        return audio;
     }
     for (int channel = 0; channel < channels; ++channel)
-        output.copyFrom(channel, 0, static_cast<const float*>(data.getData()) + channel * frames,
-                        frames);
-    return output;
+        audio.copyFrom(channel, 0, static_cast<const float*>(data.getData()) + channel * frames,
+                       frames);
+    return audio;
 }
 
 // What each stage is given for a block at the processor's present parameter
