@@ -5,6 +5,7 @@
 #include "DistrhoUI.hpp"
 #include "ParameterMirror.h"
 #include "PluginEditor.h"
+#include "UntrustedText.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -76,7 +77,9 @@ protected:
     // The title the host gives a window of the editor's own.
     void titleChanged(const char* title) override
     {
-        editor->setName(juce::String::fromUTF8(title));
+        if (const auto name =
+                untrustedText::fromUtf8(title, title != nullptr ? std::strlen(title) : 0))
+            editor->setName(*name);
     }
 
 private:

@@ -5,6 +5,7 @@
 // changes nothing. (The renderer's --state is in the renderer's tests.)
 #include "EngineProbe.h"
 #include "StandaloneSettings.h"
+#include "UntrustedText.h"
 #include "UntrustedXml.h"
 #include "presets/FactorySounds.h"
 #include "presets/UserPresets.h"
@@ -266,4 +267,31 @@ TEST(UntrustedXml, StandaloneSettingsAreReadSafelyAndKept)
     settings.setValue("windowX", 12);
     EXPECT_EQ(StandaloneSettings(file).getIntValue("windowX"), 12);
     EXPECT_EQ(StandaloneSettings(file).getValue("shouldMuteInput"), "0");
+}
+
+// Text from a host or a command line becomes a string only when it is
+// well-formed UTF-8; JUCE's own check takes some of these malformed ones.
+TEST(UntrustedText, OnlyWellFormedUtf8BecomesAString)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"plain", true},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5", true},
+        {"\xc0 ", false},            // lead byte of an overlong form
+        {"\xc3\x41", false},         // lead byte, then no continuation
+        {"\xe0\x80\x80", false},     // overlong
+        {"\xed\xa0\x80", false},     // surrogate
+        {"\xf4\x90\x80\x80", false}, // past U+10FFFF
+        {"\xe2\x82", false},         // cut short
+        {"\x80", false},             // stray continuation
+        {"\xff", false},
+        {std::string("a\0b", 3), true}, // a zero byte is text too, within the length
+    };
+    for (const auto& [bytes, wellFormed] : cases)
+    {
+        const auto text = untrustedText::fromUtf8(bytes.data(), bytes.size());
+        EXPECT_EQ(text.has_value(), wellFormed)
+            << juce::String::toHexString(bytes.data(), static_cast<int>(bytes.size()));
+    }
+    EXPECT_EQ(untrustedText::fromUtf8("caf\xc3\xa9", 5),
+              juce::String(juce::CharPointer_UTF8("caf\xc3\xa9")));
 }

@@ -8,6 +8,7 @@
 #include "ParameterAccess.h"
 #include "PluginProcessor.h"
 #include "OutsideFile.h"
+#include "UntrustedText.h"
 #include "UntrustedXml.h"
 #include "presets/FactorySounds.h"
 #include "presets/UserPresets.h"
@@ -282,7 +283,15 @@ int main(int argc, char* argv[])
 {
     juce::StringArray arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.add(juce::String::fromUTF8(argv[i]));
+    {
+        const auto argument = untrustedText::fromUtf8(argv[i], std::strlen(argv[i]));
+        if (!argument)
+        {
+            std::cerr << "vantrelfx-render: argument " << i << " is not UTF-8 text" << std::endl;
+            return 2;
+        }
+        arguments.add(*argument);
+    }
 
     if (arguments.contains("--help") || arguments.contains("-h"))
     {
