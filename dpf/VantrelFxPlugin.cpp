@@ -13,14 +13,28 @@ namespace
 constexpr size_t numParameters = std::size(ids::table);
 
 // A value from a host or a saved session as the engine may take it: held to
-// the parameter's range, as the VST3's parameters hold theirs, and the
-// default for one that is not a finite number, as the VST3 processor reads it.
+// the parameter's range and, for whole numbers, rounded as the VST3's JUCE
+// parameters round theirs (a toggle from one half up, a whole number half
+// up, a choice half to even), and the default for one that is not a finite
+// number, as the VST3 processor reads it.
 float heldToRange(size_t index, float value)
 {
     const auto& parameter = ids::table[index];
     if (!std::isfinite(value))
         return parameter.defaultValue;
-    return juce::jlimit(0.0f, parameter.maximum, value);
+    const float held = juce::jlimit(0.0f, parameter.maximum, value);
+    switch (parameter.kind)
+    {
+    case ids::Kind::amount:
+        break;
+    case ids::Kind::toggle:
+        return held >= 0.5f ? 1.0f : 0.0f;
+    case ids::Kind::whole:
+        return std::floor(held + 0.5f);
+    case ids::Kind::choice:
+        return static_cast<float>(juce::roundToInt(held));
+    }
+    return held;
 }
 } // namespace
 

@@ -4,7 +4,28 @@
 // instance and save again the same; every value stays within its range.
 #include "ClapHost.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+
+namespace
+{
+[[noreturn]] void fail(const char* what, const std::string& state)
+{
+    std::string shown = state;
+    std::replace(shown.begin(), shown.end(), '\0', '|');
+    std::fprintf(stderr, "%s:\n%s\n", what, shown.c_str());
+    std::abort();
+}
+} // namespace
+
+// The plug-in is loaded before the first input, so that libFuzzer counts
+// its coverage from the start.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    ClapPlugin::descriptor(VANTRELFX_CLAP);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -18,15 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         const auto saved = plugin.save(perCall);
         ClapPlugin copy(VANTRELFX_CLAP, "com.qorva.vantrelfx");
-        if (!copy.load(saved) || copy.save() != saved)
-            std::abort();
+        if (!copy.load(saved))
+            fail("a saved state does not load", saved);
+        if (const auto again = copy.save(); again != saved)
+            fail("a loaded state saves otherwise", saved + "\n" + again);
     }
     for (uint32_t id = 0; id < plugin.parameterCount(); ++id)
     {
         const auto info = plugin.parameterInfo(id);
         const double value = plugin.value(id);
         if (!(value >= info.min_value && value <= info.max_value))
-            std::abort();
+            fail("a value outside its range", std::to_string(id) + " " + std::to_string(value));
     }
     return 0;
 }

@@ -57,7 +57,8 @@ const LV2_Descriptor& descriptor()
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" __attribute__((no_sanitize("function"))) int LLVMFuzzerTestOneInput(const uint8_t* data,
+                                                                               size_t size)
 {
     static LV2_URID_Map mapper{nullptr, map};
     static const int32_t block = 512;

@@ -9,8 +9,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const juce::ScopedJuceInitialiser_GUI juce;
-    static DelayReverbProcessor processor;
+    // Made once and never destroyed: JUCE's own statics may go first at exit.
+    static const auto* initialiser = new juce::ScopedJuceInitialiser_GUI();
+    static auto& processor = *new DelayReverbProcessor();
+    juce::ignoreUnused(initialiser);
     static const auto file = juce::File::getSpecialLocation(juce::File::tempDirectory)
                                  .getChildFile("vantrelfx-preset-fuzz-" +
                                                juce::String(static_cast<int>(getpid())) + ".xml");

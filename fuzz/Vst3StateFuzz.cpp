@@ -8,9 +8,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const juce::ScopedJuceInitialiser_GUI juce;
-    static DelayReverbProcessor processor;
-    static const bool prepared = (processor.prepareToPlay(48000.0, 64), true);
+    // Made once and never destroyed: JUCE's own statics may go first at exit.
+    static const auto* initialiser = new juce::ScopedJuceInitialiser_GUI();
+    static auto& processor = *new DelayReverbProcessor();
+    static const bool prepared =
+        (initialiser != nullptr && (processor.prepareToPlay(48000.0, 64), true));
     static juce::MidiBuffer midi;
     processor.setStateInformation(data, static_cast<int>(std::min<size_t>(size, 1 << 24)));
     for (auto* parameter : processor.getParameters())

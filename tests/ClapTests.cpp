@@ -381,6 +381,34 @@ TEST(Clap, HostileStatesAreReadAsTheVst3ReadsThem)
     EXPECT_EQ(plugin.value(ids::indexOf(ids::preset)), 0.0);
 }
 
+// Whole-number parameters handed a fraction (a saved document, a host's
+// automation) take the whole number the VST3's parameters take, so a state
+// sounds the same in every format (freeze at 0.5 is frozen in both).
+TEST(Clap, FractionsOfWholeNumbersRoundAsInTheVst3)
+{
+    for (const auto& parameter : ids::table)
+    {
+        if (parameter.kind == ids::Kind::amount)
+            continue;
+        for (float value = 0.0f; value <= parameter.maximum + 1.0f; value += 0.25f)
+        {
+            const auto document = std::string("<PARAMETERS><PARAM id=\"") + parameter.id +
+                                  "\" value=\"" + std::to_string(value) + "\"/></PARAMETERS>";
+            DelayReverbProcessor processor;
+            const auto frame = vst3Frame(document);
+            processor.setStateInformation(frame.data(), static_cast<int>(frame.size()));
+            ClapPlugin fromState(VANTRELFX_CLAP, pluginId);
+            fromState.load(streamHolding(document));
+            ClapPlugin fromHost(VANTRELFX_CLAP, pluginId);
+            const auto id = static_cast<clap_id>(ids::indexOf(parameter.id));
+            fromHost.setValues({{id, value}});
+            const float expected = processorValue(processor, parameter.id);
+            EXPECT_EQ(fromState.value(id), expected) << parameter.id << " = " << value;
+            EXPECT_EQ(fromHost.value(id), expected) << parameter.id << " = " << value;
+        }
+    }
+}
+
 // The editor opens at the zoom the user kept (the same settings file as the
 // VST3's editor), and tells the host its size.
 TEST(ClapEditor, OpensAtTheKeptZoomAndTellsTheHostItsSize)
