@@ -7,6 +7,7 @@
 #include <lv2/options/options.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
+#include <lv2/worker/worker.h>
 
 #include <cstdlib>
 #include <dlfcn.h>
@@ -20,6 +21,12 @@ std::map<std::string, LV2_URID> urids;
 LV2_URID map(LV2_URID_Map_Handle, const char* uri)
 {
     return urids.emplace(uri, static_cast<LV2_URID>(urids.size() + 1)).first->second;
+}
+
+// The plug-in asks for the worker, but only to save its state.
+LV2_Worker_Status scheduleWork(LV2_Worker_Schedule_Handle, uint32_t, const void*)
+{
+    return LV2_WORKER_ERR_UNKNOWN;
 }
 
 struct Saved
@@ -69,7 +76,9 @@ extern "C" __attribute__((no_sanitize("function"))) int LLVMFuzzerTestOneInput(c
     static const LV2_Feature mapFeature{LV2_URID__map, &mapper};
     static const LV2_Feature optionsFeature{LV2_OPTIONS__options,
                                             const_cast<LV2_Options_Option*>(options)};
-    static const LV2_Feature* features[] = {&mapFeature, &optionsFeature, nullptr};
+    static LV2_Worker_Schedule worker{nullptr, scheduleWork};
+    static const LV2_Feature workerFeature{LV2_WORKER__schedule, &worker};
+    static const LV2_Feature* features[] = {&mapFeature, &workerFeature, &optionsFeature, nullptr};
 
     const auto& plugin = descriptor();
     LV2_Handle instance = plugin.instantiate(&plugin, 48000.0, VANTRELFX_LV2_BUNDLE, features);
