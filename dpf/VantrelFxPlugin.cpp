@@ -120,8 +120,10 @@ protected:
         for (const auto* param : xml->getChildWithTagNameIterator("PARAM"))
         {
             const auto index = ids::indexOf(param->getStringAttribute("id").toStdString());
-            const auto plain = static_cast<float>(
-                param->getDoubleAttribute("value", std::numeric_limits<double>::quiet_NaN()));
+            const auto plain = param->hasAttribute("value")
+                                   ? static_cast<float>(untrustedXml::readNumber(
+                                         param->getStringAttribute("value")))
+                                   : std::numeric_limits<float>::quiet_NaN();
             if (index < numParameters && std::isfinite(plain))
                 values[index] = heldToRange(index, plain);
         }

@@ -4,15 +4,45 @@
 
 namespace
 {
+// JUCE reads numbers in settings (the window's place, the device's rate)
+// into ints as it goes: a run of digits longer than an int holds, or an
+// exponent longer than four digits, would overflow it.
+bool hasOverlongNumber(const juce::String& text)
+{
+    const auto* c = text.toRawUTF8();
+    for (size_t i = 0; c[i] != 0;)
+    {
+        if (c[i] < '0' || c[i] > '9')
+        {
+            ++i;
+            continue;
+        }
+        const bool exponent =
+            i > 0 && (c[i - 1] == 'e' || c[i - 1] == 'E' || c[i - 1] == '+' || c[i - 1] == '-');
+        while (c[i] == '0')
+            ++i;
+        size_t digits = 0;
+        for (; c[i] >= '0' && c[i] <= '9'; ++i)
+            ++digits;
+        if (digits > (exponent ? 4u : 9u))
+            return true;
+    }
+    return false;
+}
+
 // A value that holds XML (the audio device's setup) is handed to JUCE's
 // recursive reader by PropertySet::getXmlValue: it must pass ours first.
+// Values JUCE reads as numbers must be safe to read.
 bool isSafeValue(const juce::String& value)
 {
     if (value.getNumBytesAsUTF8() > static_cast<size_t>(StandaloneSettings::longestValueBytes))
         return false;
-    if (!value.containsChar('<'))
-        return true;
-    return untrustedXml::parse(value.toRawUTF8(), value.getNumBytesAsUTF8()) != nullptr;
+    if (value.containsChar('<'))
+        return untrustedXml::parse(value.toRawUTF8(), value.getNumBytesAsUTF8()) != nullptr &&
+               !hasOverlongNumber(value);
+    const auto start = value.trimStart().trimCharactersAtStart("+-");
+    return !(start.isNotEmpty() && juce::CharacterFunctions::isDigit(start[0]) &&
+             hasOverlongNumber(value));
 }
 } // namespace
 

@@ -34,6 +34,11 @@ void EditableProcessor::setStateInformation(const void* data, int sizeInBytes)
         untrustedXml::fromBinary(data, sizeInBytes > 0 ? static_cast<size_t>(sizeInBytes) : 0);
     if (xml == nullptr || !xml->hasTagName(parameters.state.getType()))
         return;
+    // JUCE reads each value as a number itself: its text must be safe to read.
+    for (auto* param : xml->getChildWithTagNameIterator("PARAM"))
+        if (param->hasAttribute("value"))
+            param->setAttribute(
+                "value", untrustedXml::withBoundedExponent(param->getStringAttribute("value")));
 
     auto tree = juce::ValueTree::fromXml(*xml);
     dropNonFiniteValues(tree);

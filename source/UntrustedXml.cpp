@@ -146,6 +146,32 @@ std::unique_ptr<juce::XmlElement> parseFile(const juce::File& file)
     return text ? parse(*text) : nullptr;
 }
 
+juce::String withBoundedExponent(const juce::String& number)
+{
+    std::string text = number.toStdString();
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != 'e' && text[i] != 'E')
+            continue;
+        size_t start = i + 1;
+        if (start < text.size() && (text[start] == '+' || text[start] == '-'))
+            ++start;
+        while (start < text.size() && text[start] == '0')
+            ++start;
+        size_t end = start;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            ++end;
+        if (end - start > 4)
+            text.replace(start, end - start, "9999");
+    }
+    return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
+}
+
+double readNumber(const juce::String& number)
+{
+    return withBoundedExponent(number).getDoubleValue();
+}
+
 std::unique_ptr<juce::XmlElement> fromBinary(const void* data, size_t sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 8 || std::memcmp(data, "VC2!", 4) != 0)

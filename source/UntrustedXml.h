@@ -27,6 +27,14 @@ std::unique_ptr<juce::XmlElement> parse(const juce::MemoryBlock& text);
 // A regular file (see outsideFile), at most largestDocumentBytes long.
 std::unique_ptr<juce::XmlElement> parseFile(const juce::File& file);
 
+// A number in a document, read as JUCE reads one (juce::String::getDoubleValue)
+// but safe for any text: JUCE gathers an exponent's digits in an int, which a
+// long run of them overflows. A run of more than four significant exponent
+// digits reads as 9999, which JUCE then takes as infinite or zero, as it
+// would the true exponent.
+juce::String withBoundedExponent(const juce::String& number);
+double readNumber(const juce::String& number);
+
 // JUCE's binary frame around XML, as AudioProcessor::copyXmlToBinary writes
 // it: "VC2!", the text's length as 32-bit little-endian, the UTF-8 text.
 std::unique_ptr<juce::XmlElement> fromBinary(const void* data, size_t sizeInBytes);

@@ -264,6 +264,20 @@ TEST(UntrustedXml, StandaloneSettingsAreReadSafelyAndKept)
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->getStringAttribute("deviceType"), "ALSA");
 
+    // Numbers JUCE would overflow an int reading are dropped with their value.
+    for (const auto& overlong :
+         {juce::String("99999999999"), juce::String("<A rate=\"1e99999\"/>")})
+    {
+        juce::XmlElement numbers("PROPERTIES");
+        auto* entry = numbers.createNewChildElement("VALUE");
+        entry->setAttribute("name", "windowX");
+        entry->setAttribute("val", overlong);
+        ASSERT_TRUE(numbers.writeTo(scratch.folder.getChildFile("numbers.settings")));
+        EXPECT_FALSE(StandaloneSettings(scratch.folder.getChildFile("numbers.settings"))
+                         .containsKey("windowX"))
+            << overlong;
+    }
+
     settings.setValue("windowX", 12);
     EXPECT_EQ(StandaloneSettings(file).getIntValue("windowX"), 12);
     EXPECT_EQ(StandaloneSettings(file).getValue("shouldMuteInput"), "0");
@@ -271,6 +285,22 @@ TEST(UntrustedXml, StandaloneSettingsAreReadSafelyAndKept)
 
 // Text from a host or a command line becomes a string only when it is
 // well-formed UTF-8; JUCE's own check takes some of these malformed ones.
+// Numbers in documents are read as JUCE reads them, but an exponent too long
+// for JUCE's int is bounded first (JUCE's reader overflows on it).
+TEST(UntrustedXml, NumbersReadAsJuceReadsThemWithoutOverflow)
+{
+    for (const char* text : {"0.25", "1e3", "-2.5E-2", "  7abc", "nan", "", "1e-400", "0x10"})
+    {
+        const double ours = untrustedXml::readNumber(text),
+                     juces = juce::String(text).getDoubleValue();
+        EXPECT_TRUE(ours == juces || (std::isnan(ours) && std::isnan(juces))) << text;
+    }
+    EXPECT_EQ(untrustedXml::readNumber("99999999999999991e3099999990.5"), HUGE_VAL);
+    EXPECT_EQ(untrustedXml::readNumber("5e-000000000000000000001"), 0.5);
+    EXPECT_EQ(untrustedXml::readNumber("1e-99999999999"), 0.0);
+    EXPECT_EQ(untrustedXml::readNumber("-1e+99999999999"), -HUGE_VAL);
+}
+
 TEST(UntrustedText, OnlyWellFormedUtf8BecomesAString)
 {
     const std::pair<std::string, bool> cases[] = {

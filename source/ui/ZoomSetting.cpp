@@ -34,7 +34,9 @@ float ZoomSetting::get() const
     const auto* value =
         settings != nullptr ? settings->getChildByAttribute("name", "zoom") : nullptr;
     const auto zoom =
-        value != nullptr ? static_cast<float>(value->getDoubleAttribute("val", 1.0)) : 1.0f;
+        value != nullptr && value->hasAttribute("val")
+            ? static_cast<float>(untrustedXml::readNumber(value->getStringAttribute("val")))
+            : 1.0f;
     const bool offered = std::any_of(steps.begin(), steps.end(),
                                      [zoom](float step) { return juce::exactlyEqual(step, zoom); });
     return offered ? zoom : 1.0f;
