@@ -1,51 +1,18 @@
 // The LV2's state restore, as a host hands over a saved "state" value: any
 // bytes of any length, terminated or not, loaded from the LV2 bundle's DSP
 // library as a host loads it.
-#include <lv2/atom/atom.h>
+#include "Lv2HostSupport.h"
+
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
 #include <lv2/options/options.h>
-#include <lv2/state/state.h>
-#include <lv2/urid/urid.h>
-#include <lv2/worker/worker.h>
 
 #include <cstdlib>
 #include <dlfcn.h>
-#include <map>
-#include <string>
 
 namespace
 {
-std::map<std::string, LV2_URID> urids;
-
-LV2_URID map(LV2_URID_Map_Handle, const char* uri)
-{
-    return urids.emplace(uri, static_cast<LV2_URID>(urids.size() + 1)).first->second;
-}
-
-// The plug-in asks for the worker, but only to save its state.
-LV2_Worker_Status scheduleWork(LV2_Worker_Schedule_Handle, uint32_t, const void*)
-{
-    return LV2_WORKER_ERR_UNKNOWN;
-}
-
-struct Saved
-{
-    const uint8_t* data;
-    size_t size;
-};
-
-const void* retrieve(LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type,
-                     uint32_t* flags)
-{
-    if (key != map(nullptr, "urn:distrho:state"))
-        return nullptr;
-    const auto& saved = *static_cast<const Saved*>(handle);
-    *size = saved.size;
-    *type = map(nullptr, LV2_ATOM__String);
-    *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
-    return saved.data;
-}
+using lv2Host::map;
 
 const LV2_Descriptor& descriptor()
 {
@@ -76,7 +43,7 @@ extern "C" __attribute__((no_sanitize("function"))) int LLVMFuzzerTestOneInput(c
     static const LV2_Feature mapFeature{LV2_URID__map, &mapper};
     static const LV2_Feature optionsFeature{LV2_OPTIONS__options,
                                             const_cast<LV2_Options_Option*>(options)};
-    static LV2_Worker_Schedule worker{nullptr, scheduleWork};
+    static LV2_Worker_Schedule worker{nullptr, lv2Host::scheduleWork};
     static const LV2_Feature workerFeature{LV2_WORKER__schedule, &worker};
     static const LV2_Feature* features[] = {&mapFeature, &workerFeature, &optionsFeature, nullptr};
 
@@ -86,8 +53,8 @@ extern "C" __attribute__((no_sanitize("function"))) int LLVMFuzzerTestOneInput(c
         std::abort();
     const auto* state =
         static_cast<const LV2_State_Interface*>(plugin.extension_data(LV2_STATE__interface));
-    Saved saved{data, size};
-    state->restore(instance, retrieve, &saved, 0, features);
+    lv2Host::SavedState saved{reinterpret_cast<const char*>(data), size};
+    state->restore(instance, lv2Host::retrieveState, &saved, 0, features);
     plugin.cleanup(instance);
     return 0;
 }

@@ -9,20 +9,18 @@
 // then the right) through it in blocks of N (512 unless given) with no
 // transport, writing the output the same way. The tests compare what it
 // writes with what the engine makes.
+#include "Lv2HostSupport.h"
+
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
-#include <lv2/state/state.h>
-#include <lv2/urid/urid.h>
-#include <lv2/worker/worker.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,37 +28,7 @@
 namespace
 {
 
-std::map<std::string, LV2_URID> urids;
-
-LV2_URID map(LV2_URID_Map_Handle, const char* uri)
-{
-    return urids.emplace(uri, static_cast<LV2_URID>(urids.size() + 1)).first->second;
-}
-
-// The plug-in asks for the worker only to save its state: this host never
-// saves, so no work is ever scheduled.
-LV2_Worker_Status scheduleWork(LV2_Worker_Schedule_Handle, uint32_t, const void*)
-{
-    return LV2_WORKER_ERR_UNKNOWN;
-}
-
-struct SavedState
-{
-    std::string value;
-    bool terminated = true;
-};
-
-const void* retrieveState(LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type,
-                          uint32_t* flags)
-{
-    const auto& saved = *static_cast<const SavedState*>(handle);
-    if (key != map(nullptr, "urn:distrho:state"))
-        return nullptr;
-    *size = saved.value.size() + (saved.terminated ? 1 : 0);
-    *type = map(nullptr, LV2_ATOM__String);
-    *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
-    return saved.value.data();
-}
+using lv2Host::map;
 
 int fail(const std::string& message, int code)
 {
@@ -73,7 +41,8 @@ int main(int argc, char* argv[])
 {
     bool longBlockLength = false;
     uint32_t blockLength = 512;
-    std::optional<SavedState> state;
+    std::optional<std::string> state;
+    bool terminated = true;
     for (; argc > 1 && std::string(argv[1]).rfind("--", 0) == 0; --argc, ++argv)
     {
         const std::string option = argv[1];
@@ -82,12 +51,12 @@ int main(int argc, char* argv[])
         else if (option == "--state" && argc > 2)
         {
             std::ifstream file(argv[2], std::ios::binary);
-            state = SavedState{{std::istreambuf_iterator<char>(file), {}}};
+            state = std::string(std::istreambuf_iterator<char>(file), {});
             --argc;
             ++argv;
         }
         else if (option == "--unterminated" && state)
-            state->terminated = false;
+            terminated = false;
         else if (option == "--block" && argc > 2 && std::atoi(argv[2]) > 0)
         {
             blockLength = static_cast<uint32_t>(std::atoi(argv[2]));
@@ -114,7 +83,7 @@ int main(int argc, char* argv[])
         return fail(std::string("no plug-in in ") + argv[1], 1);
 
     LV2_URID_Map mapper{nullptr, map};
-    LV2_Worker_Schedule worker{nullptr, scheduleWork};
+    LV2_Worker_Schedule worker{nullptr, lv2Host::scheduleWork};
     const auto block = static_cast<int32_t>(blockLength);
     const int64_t longBlock = blockLength;
     const LV2_Options_Option options[] = {
@@ -188,11 +157,12 @@ int main(int argc, char* argv[])
 
     if (state)
     {
+        lv2Host::SavedState saved{state->c_str(), state->size() + (terminated ? 1 : 0)};
         const auto* interface = static_cast<const LV2_State_Interface*>(
             lilv_instance_get_extension_data(instance, LV2_STATE__interface));
         if (interface == nullptr ||
-            interface->restore(lilv_instance_get_handle(instance), retrieveState, &*state, 0,
-                               features) != LV2_STATE_SUCCESS)
+            interface->restore(lilv_instance_get_handle(instance), lv2Host::retrieveState, &saved,
+                               0, features) != LV2_STATE_SUCCESS)
             return fail("the plug-in did not restore its state", 1);
     }
 
