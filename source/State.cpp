@@ -35,7 +35,7 @@ void EditableProcessor::setStateInformation(const void* data, int sizeInBytes)
     if (xml == nullptr || !xml->hasTagName(parameters.state.getType()))
         return;
     // JUCE reads each value as a number itself: its text must be safe to read.
-    for (auto* param : xml->getChildWithTagNameIterator("PARAM"))
+    for (auto* param : xml->getChildIterator())
         if (param->hasAttribute("value"))
             param->setAttribute(
                 "value", untrustedXml::withBoundedExponent(param->getStringAttribute("value")));
