@@ -13,7 +13,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <vector>
 
 namespace
@@ -36,18 +35,8 @@ LV2_Worker_Status respond(LV2_Worker_Respond_Handle, uint32_t, const void*)
 
 const LV2_Descriptor& descriptor()
 {
-    static const LV2_Descriptor* found = []
-    {
-        void* library = dlopen(VANTRELFX_LV2_BUNDLE "/VantrelFxDpf_dsp.so", RTLD_NOW);
-        const auto entry =
-            library != nullptr
-                ? reinterpret_cast<LV2_Descriptor_Function>(dlsym(library, "lv2_descriptor"))
-                : nullptr;
-        if (entry == nullptr)
-            std::abort();
-        return entry(0);
-    }();
-    return *found;
+    static const auto& found = lv2Host::dspDescriptor(VANTRELFX_LV2_BUNDLE);
+    return found;
 }
 
 // The DPF LV2's ports: stereo audio in and out, events in and out, then the

@@ -8,7 +8,6 @@
 #include <lv2/options/options.h>
 
 #include <cstdlib>
-#include <dlfcn.h>
 
 namespace
 {
@@ -16,18 +15,8 @@ using lv2Host::map;
 
 const LV2_Descriptor& descriptor()
 {
-    static const LV2_Descriptor* found = []
-    {
-        void* library = dlopen(VANTRELFX_LV2_BUNDLE "/VantrelFxDpf_dsp.so", RTLD_NOW);
-        const auto entry =
-            library != nullptr
-                ? reinterpret_cast<LV2_Descriptor_Function>(dlsym(library, "lv2_descriptor"))
-                : nullptr;
-        if (entry == nullptr)
-            std::abort();
-        return entry(0);
-    }();
-    return *found;
+    static const auto& found = lv2Host::dspDescriptor(VANTRELFX_LV2_BUNDLE);
+    return found;
 }
 } // namespace
 
