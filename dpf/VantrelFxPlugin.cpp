@@ -131,7 +131,7 @@ protected:
 
     void activate() override
     {
-        effect.prepare(getSampleRate(), static_cast<int>(getBufferSize()), engineValues());
+        effect.prepare(getSampleRate(), engineValues());
         starting = true;
     }
 

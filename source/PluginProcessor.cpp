@@ -23,9 +23,9 @@ void DelayReverbProcessor::setRandomSeed(juce::int64 seed)
     effectEngine.setRandomSeed(seed);
 }
 
-void DelayReverbProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
+void DelayReverbProcessor::prepareToPlay(double sampleRate, int)
 {
-    effectEngine.prepare(sampleRate, maximumExpectedSamplesPerBlock, readParameters());
+    effectEngine.prepare(sampleRate, readParameters());
 }
 
 void DelayReverbProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

@@ -4,45 +4,62 @@
 
 namespace
 {
-// JUCE reads numbers in settings (the window's place, the device's rate)
-// into ints as it goes: a run of digits longer than an int holds, or an
-// exponent longer than four digits, would overflow it.
-bool hasOverlongNumber(const juce::String& text)
+// JUCE reads a setting's leading number (getIntValue, getDoubleValue)
+// gathering digits in an int: more significant digits before the point than
+// an int holds, or an exponent of more than four, would overflow it.
+bool startsWithOverlongNumber(const juce::String& text)
 {
     const auto* c = text.toRawUTF8();
-    for (size_t i = 0; c[i] != 0;)
+    const auto overlongDigits = [&c](size_t most)
     {
-        if (c[i] < '0' || c[i] > '9')
-        {
-            ++i;
-            continue;
-        }
-        const bool exponent =
-            i > 0 && (c[i - 1] == 'e' || c[i - 1] == 'E' || c[i - 1] == '+' || c[i - 1] == '-');
-        while (c[i] == '0')
-            ++i;
+        while (*c == '0')
+            ++c;
         size_t digits = 0;
-        for (; c[i] >= '0' && c[i] <= '9'; ++i)
+        for (; *c >= '0' && *c <= '9'; ++c)
             ++digits;
-        if (digits > (exponent ? 4u : 9u))
-            return true;
+        return digits > most;
+    };
+    while (*c == ' ' || *c == '\t' || *c == '\r' || *c == '\n')
+        ++c;
+    if (*c == '+' || *c == '-')
+        ++c;
+    if (overlongDigits(9))
+        return true;
+    if (*c == '.')
+    {
+        ++c;
+        overlongDigits(std::numeric_limits<size_t>::max());
     }
+    if (*c != 'e' && *c != 'E')
+        return false;
+    ++c;
+    if (*c == '+' || *c == '-')
+        ++c;
+    return overlongDigits(4);
+}
+
+bool holdsOverlongNumber(const juce::XmlElement& element)
+{
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        if (startsWithOverlongNumber(element.getAttributeValue(i)))
+            return true;
+    for (const auto* child : element.getChildIterator())
+        if (holdsOverlongNumber(*child))
+            return true;
     return false;
 }
 
 // A value that holds XML (the audio device's setup) is handed to JUCE's
 // recursive reader by PropertySet::getXmlValue: it must pass ours first.
-// Values JUCE reads as numbers must be safe to read.
+// Every number JUCE may read from a value must be safe to read.
 bool isSafeValue(const juce::String& value)
 {
     if (value.getNumBytesAsUTF8() > static_cast<size_t>(StandaloneSettings::longestValueBytes))
         return false;
-    if (value.containsChar('<'))
-        return untrustedXml::parse(value.toRawUTF8(), value.getNumBytesAsUTF8()) != nullptr &&
-               !hasOverlongNumber(value);
-    const auto start = value.trimStart().trimCharactersAtStart("+-");
-    return !(start.isNotEmpty() && juce::CharacterFunctions::isDigit(start[0]) &&
-             hasOverlongNumber(value));
+    if (!value.containsChar('<'))
+        return !startsWithOverlongNumber(value);
+    const auto xml = untrustedXml::parse(value.toRawUTF8(), value.getNumBytesAsUTF8());
+    return xml != nullptr && !holdsOverlongNumber(*xml);
 }
 } // namespace
 

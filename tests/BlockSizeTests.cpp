@@ -226,7 +226,9 @@ TEST(BlockSize, EveryBlockSizeGivesThePerSampleOutputBitForBit)
     {
         const auto input = noise(c.channels, static_cast<int>(c.seconds * c.sampleRate), 97, 0.8f);
         const auto perSample = render(c, input, 1);
-        for (const int blockSize : {7, 37, 512, 4096})
+        // Past 4096 the engine runs a block in pieces, the later ones on its
+        // own beat clock rather than the host's.
+        for (const int blockSize : {7, 37, 512, 4096, 4097, 20000})
             EXPECT_TRUE(sameSamples(render(c, input, blockSize), perSample, c.channels))
                 << c.name << ", blocks of " << blockSize;
     }

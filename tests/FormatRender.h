@@ -29,7 +29,7 @@ inline juce::AudioBuffer<float> engineRender(juce::AudioBuffer<float> audio,
     constexpr int block = 512;
     const auto values = engineValues(settings);
     engine::Engine effect;
-    effect.prepare(rate, block, values);
+    effect.prepare(rate, values);
     for (int start = 0; start < audio.getNumSamples(); start += block)
     {
         juce::AudioBuffer<float> part(audio.getArrayOfWritePointers(), 2, start,

@@ -31,7 +31,7 @@ int main(int argc, char* argv[])
 
     engine::Engine effect;
     effect.setRandomSeed(1234);
-    effect.prepare(48000.0, 512, values);
+    effect.prepare(48000.0, values);
     for (int start = 0; start < audio.getNumSamples(); start += 512)
     {
         juce::AudioBuffer<float> block(audio.getArrayOfWritePointers(), 2, start,

@@ -5,28 +5,30 @@
 
 #include <thread>
 
-TEST(RealTime, ProcessBlockNeverAllocatesAfterTheFirstBlockOfASize)
+// From the first block on, whatever its size (longer than announced, longer
+// than a piece) and however many channels it carries beyond the two the
+// effect uses.
+TEST(RealTime, ProcessBlockNeverAllocates)
 {
-    for (const int channels : {1, 2})
+    for (const int channels : {1, 2, 4})
     {
         Engine e(48000.0, channels);
         e.set("glitch", 1).set("cloudAmt", 1).set("preset", 3);
-        e.prepare();
+        e.prepare(); // announces blocks of 512
         juce::MidiBuffer midi;
         juce::Random random(11);
-        juce::AudioBuffer<float> buffer(channels, 1024);
+        juce::AudioBuffer<float> buffer(channels, 10000);
 
-        e.processor.processBlock(buffer, midi); // may size the dry copy
         for (int block = 0; block < 400; ++block)
         {
             // Voicing changes rebuild the tone filters on the audio thread.
             e.probe.setRaw("preset", static_cast<float>(block % 16));
             e.probe.setRaw("freeze", static_cast<float>(block / 50 % 2));
             e.probe.setRaw("tempoSync", static_cast<float>(block / 30 % 2));
-            buffer.makeCopyOf(noise(channels, 1024, block), true);
+            buffer.makeCopyOf(noise(channels, 10000, block), true);
 
             juce::AudioBuffer<float> smaller(buffer.getArrayOfWritePointers(), channels, 0,
-                                             1 + random.nextInt(1024));
+                                             block == 0 ? 10000 : 1 + random.nextInt(10000));
             AllocationCounter counter;
             e.processor.processBlock(smaller, midi);
             ASSERT_EQ(counter.count(), 0u) << channels << " channels, block " << block;

@@ -126,6 +126,30 @@ protected:
 
     juce::File file(const char* name) const { return folder.getChildFile(name); }
 
+    // The arguments and a part of the message the renderer must refuse them with.
+    using Refusal = std::pair<juce::StringArray, const char*>;
+
+    // Each case ends with exit code 2 and a one-line message naming the fault,
+    // leaves in.wav as it was, and leaves nothing but the inputs behind.
+    template <size_t N>
+    void expectRefusals(const Refusal (&cases)[N], const juce::StringArray& inputs) const
+    {
+        juce::MemoryBlock original;
+        ASSERT_TRUE(file("in.wav").loadFileAsData(original));
+        for (const auto& [arguments, message] : cases)
+        {
+            const auto outcome = runRenderer(arguments);
+            const auto what = arguments.joinIntoString(" ");
+            juce::MemoryBlock after;
+            EXPECT_TRUE(file("in.wav").loadFileAsData(after) && after == original) << what;
+            EXPECT_EQ(outcome.exitCode, 2) << what << ": " << outcome.output;
+            EXPECT_TRUE(outcome.output.contains(message)) << what << ": " << outcome.output;
+            EXPECT_TRUE(outcome.output.trim().startsWith("vantrelfx-render: ")) << what;
+            EXPECT_FALSE(outcome.output.trim().containsChar('\n')) << what;
+            EXPECT_EQ(strayFiles(inputs), juce::StringArray()) << what;
+        }
+    }
+
     // Everything in the folder but the named files: left-overs.
     juce::StringArray strayFiles(const juce::StringArray& expected) const
     {
@@ -344,7 +368,7 @@ TEST_F(Renderer, RefusesBadInputAndOptionsWritingNothing)
     const auto in = file("in.wav").getFullPathName();
     const auto out = file("out.wav").getFullPathName();
 
-    const std::pair<juce::StringArray, const char*> cases[] = {
+    const Refusal cases[] = {
         {{file("missing.wav").getFullPathName(), out}, "no such file"},
         {{file("text.wav").getFullPathName(), out}, "not a WAV or AIFF"},
         {{file("quad.wav").getFullPathName(), out}, "4 channels"},
@@ -378,20 +402,7 @@ TEST_F(Renderer, RefusesBadInputAndOptionsWritingNothing)
     };
     const juce::StringArray inputs{"in.wav",  "quad.wav", "empty.wav", "text.wav",   "junk.bin",
                                    "low.wav", "deep.xml", "dtd.xml",   "deep.state", "dtd.state"};
-    juce::MemoryBlock original;
-    ASSERT_TRUE(file("in.wav").loadFileAsData(original));
-    for (const auto& [arguments, message] : cases)
-    {
-        const auto outcome = runRenderer(arguments);
-        const auto what = arguments.joinIntoString(" ");
-        juce::MemoryBlock after;
-        EXPECT_TRUE(file("in.wav").loadFileAsData(after) && after == original) << what;
-        EXPECT_EQ(outcome.exitCode, 2) << what;
-        EXPECT_TRUE(outcome.output.contains(message)) << what << ": " << outcome.output;
-        EXPECT_TRUE(outcome.output.trim().startsWith("vantrelfx-render: ")) << what;
-        EXPECT_FALSE(outcome.output.trim().containsChar('\n')) << what;
-        EXPECT_EQ(strayFiles(inputs), juce::StringArray()) << what;
-    }
+    expectRefusals(cases, inputs);
 }
 
 namespace
@@ -463,7 +474,7 @@ TEST_F(Renderer, HostileFilesEndWithAClearRefusal)
     const auto in = file("in.wav").getFullPathName();
     const auto out = file("out.wav").getFullPathName();
 
-    const std::pair<juce::StringArray, const char*> cases[] = {
+    const Refusal cases[] = {
         {{file("wide.aif").getFullPathName(), out}, "not a WAV or AIFF"},
         {{file("negative.aif").getFullPathName(), out}, "not a WAV or AIFF"},
         {{file("wide.wav").getFullPathName(), out}, "not a WAV or AIFF"},
@@ -478,15 +489,7 @@ TEST_F(Renderer, HostileFilesEndWithAClearRefusal)
     const juce::StringArray inputs{"in.wav",   "fast.wav",  "wide.aif", "negative.aif",
                                    "wide.wav", "fifo.wav",  "fifo.xml", "out-fifo.wav",
                                    "link.wav", "target.wav"};
-    for (const auto& [arguments, message] : cases)
-    {
-        const auto outcome = runRenderer(arguments);
-        const auto what = arguments.joinIntoString(" ");
-        EXPECT_EQ(outcome.exitCode, 2) << what << ": " << outcome.output;
-        EXPECT_TRUE(outcome.output.contains(message)) << what << ": " << outcome.output;
-        EXPECT_FALSE(outcome.output.trim().containsChar('\n')) << what;
-        EXPECT_EQ(strayFiles(inputs), juce::StringArray()) << what;
-    }
+    expectRefusals(cases, inputs);
     EXPECT_TRUE(file("link.wav").isSymbolicLink());
     EXPECT_EQ(file("target.wav").loadFileAsString(), "keep me");
     struct stat fifo

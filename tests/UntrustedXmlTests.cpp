@@ -264,19 +264,27 @@ TEST(UntrustedXml, StandaloneSettingsAreReadSafelyAndKept)
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->getStringAttribute("deviceType"), "ALSA");
 
-    // Numbers JUCE would overflow an int reading are dropped with their value.
-    for (const auto& overlong :
-         {juce::String("99999999999"), juce::String("<A rate=\"1e99999\"/>")})
+    // Numbers JUCE would overflow an int reading are dropped with their value;
+    // ordinary numbers, negative ones and long digit runs in names are kept.
+    const auto numbersFile = scratch.folder.getChildFile("numbers.settings");
+    const auto readBack = [&numbersFile](const juce::String& value)
     {
         juce::XmlElement numbers("PROPERTIES");
         auto* entry = numbers.createNewChildElement("VALUE");
         entry->setAttribute("name", "windowX");
-        entry->setAttribute("val", overlong);
-        ASSERT_TRUE(numbers.writeTo(scratch.folder.getChildFile("numbers.settings")));
-        EXPECT_FALSE(StandaloneSettings(scratch.folder.getChildFile("numbers.settings"))
-                         .containsKey("windowX"))
-            << overlong;
-    }
+        entry->setAttribute("val", value);
+        EXPECT_TRUE(numbers.writeTo(numbersFile));
+        return StandaloneSettings(numbersFile).getValue("windowX", "(dropped)");
+    };
+    for (const auto& overlong :
+         {juce::String("99999999999"), juce::String("<A rate=\"1e99999\"/>"),
+          juce::String("<A><B size=\"-1234567890123\"/></A>"), juce::String(" 2.5e+123456")})
+        EXPECT_EQ(readBack(overlong), "(dropped)") << overlong;
+    for (const auto& ordinary :
+         {juce::String("-12345"), juce::String("48000.0"), juce::String("1.5e-3"),
+          juce::String("<A name=\"USB 000012345678901\" rate=\"-44100\"/>"),
+          juce::String("VkMyIQ1234567890123")})
+        EXPECT_EQ(readBack(ordinary), ordinary);
 
     settings.setValue("windowX", 12);
     EXPECT_EQ(StandaloneSettings(file).getIntValue("windowX"), 12);

@@ -38,7 +38,7 @@ void boundInput(juce::AudioBuffer<float>& buffer, int numChannels)
 }
 } // namespace
 
-void Engine::prepare(double sampleRate, int maximumBlockSize, const ParameterValues& values)
+void Engine::prepare(double sampleRate, const ParameterValues& values)
 {
     if (!runsAtSampleRate(sampleRate))
     {
@@ -56,26 +56,24 @@ void Engine::prepare(double sampleRate, int maximumBlockSize, const ParameterVal
     reverb.prepare(sampleRate);
     crusher.prepare();
     rhythm.prepare();
-    output.prepare(sampleRate, std::clamp(maximumBlockSize, 1, largestPiece), values.mix,
-                   values.width);
+    output.prepare(sampleRate, largestPiece, values.mix, values.width);
 }
 
-// A block longer than largestPiece runs as pieces of it, the later ones on the
-// engine's own beat clock, which carries on from the host's beat exactly as
-// the next block would. The engine gives the same output at any block size,
-// so the pieces are not heard, and its memory stays that of one piece however
-// long a block a host announces or sends.
+// The effect runs on views of the block: its first two channels (any more
+// pass untouched, and the dry copy never grows for them), in pieces of at
+// most largestPiece samples, the later ones on the engine's own beat clock,
+// which carries on from the host's beat as the next block would. The engine
+// gives the same output at any block size, so the pieces are not heard, and
+// its memory stays that of one piece however long a block a host announces
+// or sends.
 void Engine::process(juce::AudioBuffer<float>& buffer, const ParameterValues& values,
                      const HostReport& host)
 {
+    const int channels = std::min(buffer.getNumChannels(), 2);
     const int numSamples = buffer.getNumSamples();
-    if (numSamples <= largestPiece)
-        return processPiece(buffer, values, host);
-
     for (int start = 0; start < numSamples; start += largestPiece)
     {
-        juce::AudioBuffer<float> piece(buffer.getArrayOfWritePointers(),
-                                       std::min(buffer.getNumChannels(), 2), start,
+        juce::AudioBuffer<float> piece(buffer.getArrayOfWritePointers(), channels, start,
                                        std::min(largestPiece, numSamples - start));
         processPiece(piece, values, start == 0 ? host : HostReport{host.bpm, std::nullopt});
     }
@@ -93,7 +91,7 @@ void Engine::processPiece(juce::AudioBuffer<float>& buffer, const ParameterValue
     if (numChannels == 0 || numSamples == 0 || echo.delayLength == 0)
         return;
 
-    boundInput(buffer, std::min(numChannels, 2));
+    boundInput(buffer, numChannels);
     output.keepDry(buffer);
 
     const auto c =

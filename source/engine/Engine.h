@@ -43,10 +43,10 @@ public:
     // Longer blocks run in pieces of this many samples.
     static constexpr int largestPiece = 4096;
 
-    // Allocates for the rate and the largest block announced (at most
-    // largestPiece); not on the audio thread. The mix and width start at the
+    // Allocates for the rate and for a piece, whatever block size a host
+    // announces; not on the audio thread. The mix and width start at the
     // values given, not gliding.
-    void prepare(double sampleRate, int maximumBlockSize, const ParameterValues& values);
+    void prepare(double sampleRate, const ParameterValues& values);
 
     // The mix and width start from these values without gliding, as after
     // prepare; for a host that gives the values only with the first block.
