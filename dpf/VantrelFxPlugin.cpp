@@ -3,7 +3,9 @@
 // VST3 saves, and the engine run over each block with the host's transport.
 #include "DistrhoPlugin.hpp"
 #include "ParameterIds.h"
+#include "UntrustedText.h"
 #include "UntrustedXml.h"
+#include "ValueText.h"
 #include "engine/Engine.h"
 
 START_NAMESPACE_DISTRHO
@@ -54,7 +56,7 @@ protected:
         return "A creative echo with pitch, reverse, grain cloud, glitch, reverb and rhythm gate";
     }
     const char* getMaker() const override { return "QORVA"; }
-    const char* getLicense() const override { return "Proprietary"; }
+    const char* getLicense() const override { return "AGPL-3.0-or-later"; }
     uint32_t getVersion() const override
     {
         return d_version(VANTRELFX_VERSION_MAJOR, VANTRELFX_VERSION_MINOR, VANTRELFX_VERSION_PATCH);
@@ -75,22 +77,56 @@ protected:
         case ids::Kind::amount:
             break;
         case ids::Kind::whole:
+        case ids::Kind::choice:
             parameter.hints |= kParameterIsInteger;
+            // A whole number that is only ever 0 or 1 is a switch to a host.
+            if (entry.maximum == 1.0f)
+                parameter.hints |= kParameterIsBoolean;
             break;
         case ids::Kind::toggle:
             parameter.hints |= kParameterIsInteger | kParameterIsBoolean;
             break;
-        case ids::Kind::choice:
-            parameter.hints |= kParameterIsInteger;
-            parameter.enumValues.count = static_cast<uint8_t>(std::size(ids::presetChoices));
-            parameter.enumValues.restrictedMode = true;
-            parameter.enumValues.values =
-                new ParameterEnumerationValue[std::size(ids::presetChoices)];
-            for (size_t i = 0; i < std::size(ids::presetChoices); ++i)
-                parameter.enumValues.values[i] =
-                    ParameterEnumerationValue(static_cast<float>(i), ids::presetChoices[i]);
-            break;
         }
+        // The hosts list each value by the word the editor shows for it.
+        if (!entry.words.empty())
+        {
+            parameter.enumValues.count = static_cast<uint8_t>(entry.words.count);
+            parameter.enumValues.restrictedMode = true;
+            parameter.enumValues.values = new ParameterEnumerationValue[entry.words.count];
+            for (size_t i = 0; i < entry.words.count; ++i)
+                parameter.enumValues.values[i] =
+                    ParameterEnumerationValue(static_cast<float>(i), entry.words[i]);
+        }
+    }
+
+    // A value in the words the editor shows: a percentage for an amount, the
+    // name of a whole value.
+    bool getParameterText(uint32_t index, double value, char* text, uint32_t size) const override
+    {
+        const auto& entry = ids::table[index];
+        const float held = heldToRange(index, static_cast<float>(value));
+        const auto words = entry.words.empty()
+                               ? valueText::percent(held)
+                               : valueText::word(valueText::asStrings(entry.words), held);
+        words.copyToUTF8(text, size);
+        return true;
+    }
+
+    // What text typed in a host's own control means, as in the editor's
+    // knobs: a name, or a percentage with or without "%".
+    bool getParameterValueForText(uint32_t index, const char* text, double& value) const override
+    {
+        const auto& entry = ids::table[index];
+        const auto typed = untrustedText::fromUtf8(text, std::strlen(text));
+        if (!typed)
+            return false;
+        const auto meant = entry.words.empty()
+                               ? valueText::fromPercent(*typed)
+                               : valueText::fromWord(valueText::asStrings(entry.words), *typed);
+        if (!meant)
+            return false;
+        value = heldToRange(index, static_cast<float>(*meant));
+        return true;
     }
 
     float getParameterValue(uint32_t index) const override { return values[index]; }

@@ -47,6 +47,24 @@ enum class Kind
     toggle
 };
 
+// The words for a parameter's values 0, 1, 2...: what the editor shows and
+// what the hosts are told; none for an amount.
+struct Words
+{
+    const char* const* first = nullptr;
+    size_t count = 0;
+
+    constexpr const char* const* begin() const { return first; }
+    constexpr const char* const* end() const { return first + count; }
+    constexpr bool empty() const { return count == 0; }
+    constexpr const char* operator[](size_t index) const { return first[index]; }
+};
+
+template <size_t count> constexpr Words wordsOf(const char* const (&words)[count])
+{
+    return {words, count};
+}
+
 struct Parameter
 {
     const char* id;
@@ -54,6 +72,7 @@ struct Parameter
     Kind kind;
     float maximum;
     float defaultValue;
+    Words words = {};
 };
 
 // The voicings as the "Preset" parameter names them.
@@ -63,9 +82,14 @@ inline constexpr const char* presetChoices[] = {
     "Coral Reef (Bright)",  "Sunken Bell (Dark)",   "Bubble Drift (Bright)", "Abyss Drone (Dark)",
     "Neon Rain (Bright)",   "Solar Flare (Bright)", "Dust Radio (Dark)",     "Ruins (Dark)"};
 
+inline constexpr const char* onOffWords[] = {"OFF", "ON"};
+inline constexpr const char* rhythmPatternWords[] = {"PUMP", "OFFBEAT", "STUTTER", "SYNCOP"};
+// Note lengths: a sixteenth, a dotted eighth, an eighth, a quarter, a half, a bar.
+inline constexpr const char* divisionWords[] = {"1/16", "1/8.", "1/8", "1/4", "1/2", "1 BAR"};
+
 // The 26 parameters in the order hosts see them.
 inline constexpr Parameter table[] = {
-    {preset, "Preset", Kind::choice, 15.0f, 0.0f},
+    {preset, "Preset", Kind::choice, 15.0f, 0.0f, wordsOf(presetChoices)},
     {intensity, "Intensity", Kind::amount, 1.0f, 0.75f},
     {glitch, "Glitch", Kind::amount, 1.0f, 0.3f},
     {mix, "Mix", Kind::amount, 1.0f, 1.0f},
@@ -84,13 +108,13 @@ inline constexpr Parameter table[] = {
     {crushAmt, "Crush", Kind::amount, 1.0f, 1.0f},
     {stutterLen, "Stutter Length", Kind::amount, 1.0f, 0.5f},
     {rhythmDepth, "Rhythm", Kind::amount, 1.0f, 0.0f},
-    {rhythmPattern, "Rhythm Pattern", Kind::whole, 3.0f, 0.0f},
+    {rhythmPattern, "Rhythm Pattern", Kind::whole, 3.0f, 0.0f, wordsOf(rhythmPatternWords)},
     {spread, "Spread", Kind::amount, 1.0f, 0.0f},
     {bounce, "Bounce", Kind::amount, 1.0f, 1.0f},
     {autoPan, "Auto-Pan", Kind::amount, 1.0f, 0.0f},
-    {tempoSync, "Tempo Sync", Kind::whole, 1.0f, 0.0f},
-    {division, "Division", Kind::whole, 5.0f, 2.0f},
-    {freeze, "Freeze", Kind::toggle, 1.0f, 0.0f},
+    {tempoSync, "Tempo Sync", Kind::whole, 1.0f, 0.0f, wordsOf(onOffWords)},
+    {division, "Division", Kind::whole, 5.0f, 2.0f, wordsOf(divisionWords)},
+    {freeze, "Freeze", Kind::toggle, 1.0f, 0.0f, wordsOf(onOffWords)},
 };
 
 // A parameter's place in the table; the table's size for an unknown ID.
@@ -101,4 +125,16 @@ constexpr size_t indexOf(std::string_view id)
             return i;
     return std::size(table);
 }
+
+// Every parameter with words has one for each whole value of its range.
+static_assert(
+    []
+    {
+        for (const auto& parameter : table)
+            if (!parameter.words.empty() &&
+                parameter.words.count != static_cast<size_t>(parameter.maximum) + 1)
+                return false;
+        return true;
+    }(),
+    "a parameter's words must name each of its values");
 } // namespace ids

@@ -1,11 +1,8 @@
 #include "EditableProcessor.h"
+#include "ValueText.h"
 
 juce::AudioProcessorValueTreeState::ParameterLayout EditableProcessor::createParameterLayout()
 {
-    juce::StringArray presetChoices;
-    for (const auto* choice : ids::presetChoices)
-        presetChoices.add(choice);
-
     using Float = juce::AudioParameterFloat;
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     for (const auto& p : ids::table)
@@ -15,7 +12,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout EditableProcessor::createPar
         {
         case ids::Kind::choice:
             layout.add(std::make_unique<juce::AudioParameterChoice>(
-                id, p.name, presetChoices, static_cast<int>(p.defaultValue)));
+                id, p.name, valueText::asStrings(p.words), static_cast<int>(p.defaultValue)));
             break;
         case ids::Kind::amount:
             layout.add(std::make_unique<Float>(

@@ -1,5 +1,6 @@
 #include "PluginEditor.h"
 #include "Palette.h"
+#include "ValueText.h"
 #include "presets/FactorySounds.h"
 
 namespace
@@ -20,6 +21,13 @@ enum MenuId
     renameIds = 3000,
     deleteIds = 5000
 };
+
+// The words a knob shows for its parameter's values, as the hosts show them.
+std::vector<juce::String> wordsOf(const char* id)
+{
+    const auto strings = valueText::asStrings(ids::table[ids::indexOf(id)].words);
+    return {strings.begin(), strings.end()};
+}
 
 // A click on a knob, toggle or selector is theirs; anywhere else the menu's.
 bool isControl(const juce::Component* component, const juce::Component* editor)
@@ -52,7 +60,7 @@ DelayReverbEditor::DelayReverbEditor(EditableProcessor& pluginProcessor)
                 {"intensity", "Intensity", ui::accentColour},
                 {"glitch", "Glitch", ui::glitchColour},
                 {"stereo", "Stereo", ui::stereoColour},
-                {"tempoSync", "Sync", ui::tempoColour, false, false, {"OFF", "ON"}}},
+                {"tempoSync", "Sync", ui::tempoColour, false, false, wordsOf(ids::tempoSync)}},
                1, true),
       glitchPage(pluginProcessor.parameters, "GLITCH", ui::glitchColour,
                  {{"stutterAmt", "Stutter", ui::glitchColour},
@@ -60,12 +68,8 @@ DelayReverbEditor::DelayReverbEditor(EditableProcessor& pluginProcessor)
                   {"crushAmt", "Crush", ui::glitchColour},
                   {"stutterLen", "Stutter Length", ui::glitchColour},
                   {"rhythmDepth", "Rhythm", ui::glitchColour},
-                  {"rhythmPattern",
-                   "Pattern",
-                   ui::glitchColour,
-                   false,
-                   false,
-                   {"PUMP", "OFFBEAT", "STUTTER", "SYNCOP"}}},
+                  {"rhythmPattern", "Pattern", ui::glitchColour, false, false,
+                   wordsOf(ids::rhythmPattern)}},
                  2, false),
       stereoPage(pluginProcessor.parameters, "STEREO", ui::stereoColour,
                  {{"width", "Width", ui::stereoColour},
@@ -74,13 +78,8 @@ DelayReverbEditor::DelayReverbEditor(EditableProcessor& pluginProcessor)
                   {"autoPan", "Auto-Pan", ui::stereoColour}},
                  2, false),
       syncPage(pluginProcessor.parameters, "SYNC", ui::tempoColour,
-               {{"division",
-                 "Division",
-                 ui::tempoColour,
-                 false,
-                 false,
-                 {"1/16", "1/8.", "1/8", "1/4", "1/2", "1 BAR"}}},
-               1, false),
+               {{"division", "Division", ui::tempoColour, false, false, wordsOf(ids::division)}}, 1,
+               false),
       owner(pluginProcessor)
 {
     setLookAndFeel(&lookAndFeel);

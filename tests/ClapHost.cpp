@@ -354,6 +354,19 @@ std::pair<uint32_t, uint32_t> ClapPlugin::editorSize() const
     return {width, height};
 }
 
+bool ClapPlugin::editorCanResize() const
+{
+    return extension<clap_plugin_gui_t>(CLAP_EXT_GUI)->can_resize(plugin);
+}
+
+std::optional<clap_gui_resize_hints_t> ClapPlugin::editorResizeHints() const
+{
+    clap_gui_resize_hints_t hints{};
+    if (!extension<clap_plugin_gui_t>(CLAP_EXT_GUI)->get_resize_hints(plugin, &hints))
+        return std::nullopt;
+    return hints;
+}
+
 void ClapPlugin::runTimers(int milliseconds)
 {
     const auto* timerSupport = extension<clap_plugin_timer_support_t>(CLAP_EXT_TIMER_SUPPORT);

@@ -83,6 +83,9 @@ public:
     bool createFloatingEditor(const char* title);
     void destroyEditor();
     std::pair<uint32_t, uint32_t> editorSize() const;
+    // Whether the user may resize the editor, and its resize hints if it gives them.
+    bool editorCanResize() const;
+    std::optional<clap_gui_resize_hints_t> editorResizeHints() const;
     // Runs the plug-in's timers as a host's event loop would, for a while.
     void runTimers(int milliseconds);
     size_t timerCount() const { return timers.size(); }

@@ -100,6 +100,53 @@ TEST(Clap, DescribesItselfAndItsParametersAsTheTableDoes)
     }
 }
 
+// A host's own controls show a value as the editor's knob words it, and
+// take what the user types there as the knob's text box takes it.
+TEST(Clap, WordsItsValuesAsTheEditorDoes)
+{
+    ClapPlugin plugin(VANTRELFX_CLAP, pluginId);
+    const auto id = [](const char* name) { return static_cast<clap_id>(ids::indexOf(name)); };
+
+    const std::tuple<const char*, double, const char*> shown[] = {
+        {ids::mix, 0.75, "75%"},
+        {ids::mix, 0.0, "0%"},
+        {ids::width, 1.75, "175%"},
+        {ids::width, 9.0, "200%"},
+        {ids::division, 2.0, "1/8"},
+        {ids::division, 1.0, "1/8."},
+        {ids::division, 5.0, "1 BAR"},
+        {ids::rhythmPattern, 0.0, "PUMP"},
+        {ids::rhythmPattern, 3.0, "SYNCOP"},
+        {ids::tempoSync, 0.0, "OFF"},
+        {ids::tempoSync, 0.5, "ON"},
+        {ids::freeze, 1.0, "ON"},
+        {ids::preset, 3.0, "Prism Flood (Bright)"},
+    };
+    for (const auto& [name, value, text] : shown)
+        EXPECT_EQ(plugin.text(id(name), value), text) << name << " " << value;
+
+    const std::tuple<const char*, const char*, std::optional<double>> typed[] = {
+        {ids::mix, "75%", 0.75},
+        {ids::mix, " 75 % ", 0.75},
+        {ids::mix, "60", 0.6},
+        {ids::mix, "250%", 1.0},
+        {ids::width, "150", 1.5},
+        {ids::division, "1/8.", 1.0},
+        {ids::division, "1 bar", 5.0},
+        {ids::rhythmPattern, "syncop", 3.0},
+        {ids::tempoSync, "on", 1.0},
+        {ids::freeze, "OFF", 0.0},
+        {ids::mix, "loud", std::nullopt},
+        {ids::mix, "1e999", std::nullopt},
+        {ids::division, "1/32", std::nullopt},
+    };
+    // The value as the plug-in holds it, a float.
+    const auto held = [](std::optional<double> value)
+    { return value ? std::optional<float>(static_cast<float>(*value)) : std::nullopt; };
+    for (const auto& [name, text, value] : typed)
+        EXPECT_EQ(held(plugin.valueOfText(id(name), text)), held(value)) << name << " " << text;
+}
+
 // Whatever the block size the host runs it at, the CLAP gives what the
 // engine gives, bit for bit. The settings keep the random draws out of the
 // sound (no cloud, no stutter or gate holes), as the two draw from different
@@ -410,7 +457,8 @@ TEST(Clap, FractionsOfWholeNumbersRoundAsInTheVst3)
 }
 
 // The editor opens at the zoom the user kept (the same settings file as the
-// VST3's editor), and tells the host its size.
+// VST3's editor), and tells the host its size and that it is not resized by
+// dragging (the zoom changes it in steps).
 TEST(ClapEditor, OpensAtTheKeptZoomAndTellsTheHostItsSize)
 {
     if (!TestWindow::displayAvailable())
@@ -422,6 +470,11 @@ TEST(ClapEditor, OpensAtTheKeptZoomAndTellsTheHostItsSize)
     TestWindow window(1240, 640);
     ASSERT_TRUE(plugin.createEditor(window.id()));
     EXPECT_EQ(plugin.editorSize(), std::make_pair(930u, 480u));
+    EXPECT_FALSE(plugin.editorCanResize());
+    const auto hints = plugin.editorResizeHints();
+    ASSERT_TRUE(hints.has_value());
+    EXPECT_FALSE(hints->can_resize_horizontally);
+    EXPECT_FALSE(hints->can_resize_vertically);
     plugin.runTimers(300);
     plugin.destroyEditor();
 }

@@ -1,7 +1,13 @@
 #include "TestHelpers.h"
 #include "FormatRender.h"
+#include "Lv2HostSupport.h"
+#include "presets/FactorySounds.h"
 
 #include <gtest/gtest.h>
+#include <lilv/lilv.h>
+#include <lv2/presets/presets.h>
+
+#include <map>
 
 namespace
 {
@@ -114,16 +120,18 @@ TEST(Lv2, ControlPortsOutOfRangeAreHeldToIt)
     EXPECT_TRUE(sameSamples(lv2Render(input, hostile), engineRender(input, held), 2));
 }
 
-// A saved state restored by the host, with its terminating zero or without
-// it (as some hosts hand it over), sets the values it holds; one larger than
-// the plug-in's message port holds prints nothing from the audio thread.
-TEST(Lv2, RestoresASavedStateTerminatedOrNot)
+// The host owns the control ports and shows their values, so after it
+// restores a saved state the plug-in plays what the ports hold, even where
+// the state says otherwise (a session saved by a host holds the same values
+// in both). The state is handed over with its terminating zero or without it
+// (as some hosts do), and one larger than the plug-in's message port to its
+// editor holds prints nothing from the audio thread.
+TEST(Lv2, PlaysWhatTheHostsPortsHoldAfterARestore)
 {
-    const Settings settings{{"glitch", 0}, {"cloudAmt", 0}, {"mix", 0.25f}, {"preset", 6}};
+    const Settings shown{{"glitch", 0}, {"cloudAmt", 0}, {"mix", 1.0f}, {"preset", 2}};
     juce::XmlElement document("PARAMETERS");
-    // Far larger than the plug-in's port to its editor holds.
     document.setAttribute("name", juce::String::repeatedString("long name ", 4000));
-    for (const auto& [id, value] : settings)
+    for (const auto& [id, value] : Settings{{"mix", 0.25f}, {"preset", 6}, {"freeze", 1}})
     {
         auto* param = document.createNewChildElement("PARAM");
         param->setAttribute("id", id);
@@ -134,7 +142,7 @@ TEST(Lv2, RestoresASavedStateTerminatedOrNot)
         document.toString(juce::XmlElement::TextFormat().singleLine().withoutHeader())));
 
     const auto input = noise(2, 48000, 25, 0.8f);
-    const auto expected = engineRender(input, settings);
+    const auto expected = engineRender(input, shown);
     for (const bool terminated : {true, false})
     {
         juce::StringArray command{VANTRELFX_LV2_RENDER,
@@ -147,10 +155,145 @@ TEST(Lv2, RestoresASavedStateTerminatedOrNot)
                                   juce::String(rate)};
         if (!terminated)
             command.insert(3, "--unterminated");
+        for (const auto& [id, value] : shown)
+            command.add(juce::String(id) + "=" + juce::String(value, 9));
         juce::String said;
         const auto hosted = runRawAudioProgram(command, &input, 2, input.getNumSamples(), &said);
         EXPECT_TRUE(sameSamples(hosted, expected, 2))
             << (terminated ? "terminated" : "unterminated");
         EXPECT_EQ(said, "") << (terminated ? "terminated" : "unterminated");
+    }
+}
+
+namespace
+{
+// The LV2 bundle as an LV2 host reads it: lilv, over this bundle alone.
+struct Lv2World
+{
+    Lv2World()
+    {
+        LilvNode* bundle = lilv_new_file_uri(world, nullptr, VANTRELFX_LV2_BUNDLE "/");
+        lilv_world_load_bundle(world, bundle);
+        lilv_node_free(bundle);
+        LilvNode* uri = node("urn:qorva:vantrelfx:dpf");
+        plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
+        lilv_node_free(uri);
+    }
+    ~Lv2World() { lilv_world_free(world); }
+
+    LilvNode* node(const char* uri) const { return lilv_new_uri(world, uri); }
+
+    LilvWorld* world = lilv_world_new();
+    const LilvPlugin* plugin = nullptr;
+};
+
+std::string asString(const LilvNode* node)
+{
+    return node != nullptr ? lilv_node_as_string(node) : "";
+}
+} // namespace
+
+// What the hosts show for each control: a switch for Tempo Sync and Freeze,
+// the editor's words for every value of a whole-number control (and nothing
+// else may be chosen), a plain range for an amount; and the licence.
+TEST(Lv2, DescribesItsValuesInTheEditorsWords)
+{
+    const Lv2World lv2;
+    ASSERT_NE(lv2.plugin, nullptr);
+    LilvNode* toggled = lv2.node(LV2_CORE__toggled);
+    LilvNode* enumeration = lv2.node(LV2_CORE__enumeration);
+    for (const auto& entry : ids::table)
+    {
+        LilvNode* symbol = lilv_new_string(lv2.world, entry.id);
+        const LilvPort* port = lilv_plugin_get_port_by_symbol(lv2.plugin, symbol);
+        lilv_node_free(symbol);
+        ASSERT_NE(port, nullptr) << entry.id;
+
+        std::map<float, std::string> words;
+        LilvScalePoints* points = lilv_port_get_scale_points(lv2.plugin, port);
+        LILV_FOREACH(scale_points, i, points)
+        {
+            const LilvScalePoint* point = lilv_scale_points_get(points, i);
+            words[lilv_node_as_float(lilv_scale_point_get_value(point))] =
+                lilv_node_as_string(lilv_scale_point_get_label(point));
+        }
+        lilv_scale_points_free(points);
+        std::map<float, std::string> expected;
+        for (size_t value = 0; value < entry.words.count; ++value)
+            expected[static_cast<float>(value)] = entry.words[value];
+        EXPECT_EQ(words, expected) << entry.id;
+        EXPECT_EQ(lilv_port_has_property(lv2.plugin, port, enumeration), !entry.words.empty())
+            << entry.id;
+        const bool isSwitch =
+            entry.id == std::string(ids::tempoSync) || entry.id == std::string(ids::freeze);
+        EXPECT_EQ(lilv_port_has_property(lv2.plugin, port, toggled), isSwitch) << entry.id;
+    }
+    lilv_node_free(toggled);
+    lilv_node_free(enumeration);
+
+    LilvNode* licence = lv2.node("http://usefulinc.com/ns/doap#license");
+    LilvNodes* licences =
+        lilv_world_find_nodes(lv2.world, lilv_plugin_get_uri(lv2.plugin), licence, nullptr);
+    ASSERT_EQ(lilv_nodes_size(licences), 1u);
+    EXPECT_EQ(asString(lilv_nodes_get(licences, lilv_nodes_begin(licences))),
+              "http://spdx.org/licenses/AGPL-3.0-or-later.html");
+    lilv_nodes_free(licences);
+    lilv_node_free(licence);
+}
+
+// Every factory sound is an LV2 preset, listed under its category and name
+// (as the editor's menu lists it), that sets each of the 26 ports to exactly
+// the value its document holds.
+TEST(Lv2, FactorySoundsArePresetsSettingExactlyTheirValues)
+{
+    const Lv2World lv2;
+    ASSERT_NE(lv2.plugin, nullptr);
+    LilvNode* presetClass = lv2.node(LV2_PRESETS__Preset);
+    LilvNode* label = lv2.node(LILV_NS_RDFS "label");
+    LilvNodes* presets = lilv_plugin_get_related(lv2.plugin, presetClass);
+
+    std::map<std::string, std::map<std::string, float>> listed;
+    LILV_FOREACH(nodes, i, presets)
+    {
+        const LilvNode* preset = lilv_nodes_get(presets, i);
+        ASSERT_GE(lilv_world_load_resource(lv2.world, preset), 0);
+        LilvNodes* labels = lilv_world_find_nodes(lv2.world, preset, label, nullptr);
+        ASSERT_EQ(lilv_nodes_size(labels), 1u) << asString(preset);
+        const auto name = asString(lilv_nodes_get(labels, lilv_nodes_begin(labels)));
+        lilv_nodes_free(labels);
+
+        LV2_URID_Map map{nullptr, lv2Host::map};
+        LilvState* state = lilv_state_new_from_world(lv2.world, &map, preset);
+        ASSERT_NE(state, nullptr) << name;
+        std::map<std::string, float> values;
+        lilv_state_emit_port_values(
+            state,
+            [](const char* symbol, void* data, const void* value, uint32_t size, uint32_t type)
+            {
+                if (type == lv2Host::map(nullptr, LV2_ATOM__Float) && size == sizeof(float))
+                    (*static_cast<std::map<std::string, float>*>(data))[symbol] =
+                        *static_cast<const float*>(value);
+            },
+            &values);
+        lilv_state_free(state);
+        listed[name] = values;
+    }
+    lilv_nodes_free(presets);
+    lilv_node_free(label);
+    lilv_node_free(presetClass);
+
+    ASSERT_EQ(listed.size(), factorySounds::all().size());
+    for (const auto& sound : factorySounds::all())
+    {
+        const auto name = (sound.category + " - " + sound.name).toStdString();
+        ASSERT_EQ(listed.count(name), 1u) << name;
+        const auto document = juce::parseXML(juce::String::fromUTF8(sound.document, sound.size));
+        ASSERT_NE(document, nullptr) << name;
+        std::map<std::string, float> expected;
+        for (const auto* param : document->getChildWithTagNameIterator("PARAM"))
+            expected[param->getStringAttribute("id").toStdString()] =
+                param->getStringAttribute("value").getFloatValue();
+        EXPECT_EQ(expected.size(), std::size(ids::table)) << name;
+        EXPECT_EQ(listed[name], expected) << name;
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/KnobCell.h"
 #include "Palette.h"
+#include "ValueText.h"
 #include "ui/Box.h"
 
 namespace ui
@@ -7,38 +8,15 @@ namespace ui
 std::function<juce::String(double)> makeValueText(const KnobSpec& spec)
 {
     if (!spec.items.empty())
-        return [items = spec.items](double value)
-        {
-            const int last = static_cast<int>(items.size()) - 1;
-            return items[static_cast<size_t>(juce::jlimit(0, last, juce::roundToInt(value)))];
-        };
+        return [items = juce::StringArray(spec.items.data(), static_cast<int>(spec.items.size()))](
+                   double value) { return valueText::word(items, value); };
 
     if (spec.suffix != nullptr)
         return [suffix = juce::String(spec.suffix)](double value)
         { return juce::String(juce::roundToInt(value)) + " " + suffix; };
 
-    return [](double value) { return juce::String(juce::roundToInt(100.0 * value)) + "%"; };
+    return valueText::percent;
 }
-
-namespace
-{
-// A whole typed number: digits as strtod reads them, nothing after but blanks.
-std::optional<double> number(const juce::String& text)
-{
-    const auto trimmed = text.trim();
-    const char* start = trimmed.toRawUTF8();
-    char* end = nullptr;
-    const double value = std::strtod(start, &end);
-    if (trimmed.isEmpty() || end == start || *end != '\0' || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-juce::String withoutBlanks(const juce::String& text)
-{
-    return text.removeCharacters(" \t").toLowerCase();
-}
-} // namespace
 
 std::function<std::optional<double>(const juce::String&)> makeTextValue(const KnobSpec& spec,
                                                                         juce::Range<double> range)
@@ -51,30 +29,14 @@ std::function<std::optional<double>(const juce::String&)> makeTextValue(const Kn
     };
 
     if (!spec.items.empty())
-        return [items = spec.items](const juce::String& text) -> std::optional<double>
-        {
-            for (size_t index = 0; index < items.size(); ++index)
-                if (withoutBlanks(items[index]) == withoutBlanks(text))
-                    return static_cast<double>(index);
-            return std::nullopt;
-        };
+        return [items = juce::StringArray(spec.items.data(), static_cast<int>(spec.items.size()))](
+                   const juce::String& text) { return valueText::fromWord(items, text); };
 
     if (spec.suffix != nullptr)
         return [suffix = juce::String(spec.suffix), clamped](const juce::String& text)
-        {
-            const auto trimmed = text.trim();
-            return clamped(number(trimmed.endsWithIgnoreCase(suffix)
-                                      ? trimmed.dropLastCharacters(suffix.length())
-                                      : trimmed));
-        };
+        { return clamped(valueText::fromNumber(text, suffix)); };
 
-    return [clamped](const juce::String& text)
-    {
-        const auto trimmed = text.trim();
-        const auto percent =
-            number(trimmed.endsWithChar('%') ? trimmed.dropLastCharacters(1) : trimmed);
-        return clamped(percent ? std::optional<double>(*percent / 100.0) : std::nullopt);
-    };
+    return [clamped](const juce::String& text) { return clamped(valueText::fromPercent(text)); };
 }
 
 Knob::Knob(juce::RangedAudioParameter& parameter_)
