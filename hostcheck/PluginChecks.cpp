@@ -35,7 +35,7 @@ void checkDescription(Checks& checks, juce::AudioPluginInstance& plugin)
     const auto description = plugin.getPluginDescription();
     checks.expectEqual(description.name, juce::String("VantrelFx"), "name");
     checks.expectEqual(description.manufacturerName, juce::String("QORVA"), "manufacturer");
-    checks.expectEqual(description.version, juce::String(VANTRELFX_VERSION), "version");
+    checks.expectEqual(description.version, juce::String(VANTRELFX_VST3_VERSION), "version");
     checks.expectEqual(description.category, juce::String("Fx"), "category");
     checks.expectEqual(description.isInstrument, false, "is an instrument");
     checks.expectEqual(plugin.hasEditor(), true, "has an editor");

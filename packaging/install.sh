@@ -102,7 +102,17 @@ install_item "$here/files/vantrelfx.desktop" "$apps_dir/vantrelfx.desktop"
 install_item "$here/files/vantrelfx.svg" "$icons_dir/vantrelfx.svg"
 install_item "$here/files/vantrelfx.1.gz" "$man_dir/vantrelfx.1.gz"
 install_item "$here/files/vantrelfx-render.1.gz" "$man_dir/vantrelfx-render.1.gz"
+install_item "$here/README.md" "$doc_dir/README.md"
+install_item "$here/docs" "$doc_dir/docs"
+echo "the manual: $doc_dir/docs/manual.md"
 
 finished=1
+# A home's bin folder is on PATH only where the login sets it so.
+case ":$PATH:" in
+  *":$bin_dir:"*) ;;
+  *) echo "note: $bin_dir is not on your PATH, so vantrelfx and vantrelfx-render run only by" \
+    "their full path there; add it with: echo 'export PATH=\"$bin_dir:\$PATH\"' >>~/.profile" \
+    "(then log in again)" >&2 ;;
+esac
 [ "$status" -eq 0 ] || echo "some files were left alone; remove or rename them and run install.sh again"
 exit "$status"

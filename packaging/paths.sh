@@ -33,6 +33,7 @@ esac
 apps_dir=$data_dir/applications
 icons_dir=$data_dir/icons/hicolor/scalable/apps
 man_dir=$data_dir/man/man1
+doc_dir=$data_dir/doc/vantrelfx
 manifest=$data_dir/vantrelfx/installed
 
 # One checksum for a file, or for a folder's names and contents together.

@@ -65,7 +65,7 @@ TEST(Clap, DescribesItselfAndItsParametersAsTheTableDoes)
     ASSERT_NE(descriptor, nullptr);
     EXPECT_STREQ(descriptor->id, pluginId);
     EXPECT_STREQ(descriptor->name, "VantrelFx");
-    EXPECT_STREQ(descriptor->version, JucePlugin_VersionString);
+    EXPECT_STREQ(descriptor->version, VANTRELFX_RELEASE);
     EXPECT_STREQ(descriptor->features[0], "audio-effect");
 
     ClapPlugin plugin(VANTRELFX_CLAP, pluginId);

@@ -73,7 +73,7 @@ juce::String UserPresets::save(const juce::String& name,
     juce::XmlElement xml(ids::stateTag);
     xml.setAttribute("name", name.trim());
     xml.setAttribute("plugin", "VantrelFx");
-    xml.setAttribute("version", JucePlugin_VersionString);
+    xml.setAttribute("version", VANTRELFX_RELEASE);
     const auto state = parameters.copyState();
     for (const auto& child : state)
         if (child.hasType("PARAM"))

@@ -300,7 +300,7 @@ int main(int argc, char* argv[])
     }
     if (arguments.contains("--version"))
     {
-        std::cout << "vantrelfx-render " << VANTRELFX_VERSION << std::endl;
+        std::cout << "vantrelfx-render " << VANTRELFX_RELEASE << std::endl;
         return 0;
     }
 
