@@ -112,7 +112,14 @@ DelayReverbEditor::DelayReverbEditor(EditableProcessor& pluginProcessor)
     presetPanel.addAndMakeVisible(presetLabel);
     presetPanel.addAndMakeVisible(presetBox);
     for (auto* page : {&intensityPage, &mainPage, &glitchPage, &stereoPage, &syncPage})
+    {
         picture.addAndMakeVisible(*page);
+        // A knob's own menu, where the host has none for it, carries this one.
+        for (const auto& cell : page->getCells())
+            if (auto* knob = dynamic_cast<ui::Knob*>(cell->getSlider()))
+                knob->setEditorMenu({[this] { return createContextMenu(); },
+                                     [this](int choice) { handleContextMenu(choice); }});
+    }
     addAndMakeVisible(scanlines);
     addMouseListener(&menuOpener, true);
     setWantsKeyboardFocus(true);

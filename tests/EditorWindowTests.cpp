@@ -118,9 +118,10 @@ bool haveDisplay()
 }
 } // namespace
 
-// One menu per right-click wherever it lands off the controls; none on a
-// knob or its text box, which keep their own handling.
-TEST(EditorWindow, ARightClickOpensOneMenuOffTheControls)
+// A right-click anywhere opens one menu and moves nothing: off the controls
+// the editor's, on a knob or its text box the knob's own (there is no host
+// here to offer one).
+TEST(EditorWindow, ARightClickAnywhereOpensOneMenu)
 {
     if (!haveDisplay())
         GTEST_SKIP() << "needs a display";
@@ -147,21 +148,23 @@ TEST(EditorWindow, ARightClickOpensOneMenuOffTheControls)
         const float before = static_cast<float>(knob.getValue());
         const int menusBefore = window.menusOpen();
         window.rightClick(at);
-        const bool onKnob = juce::String(name).startsWith("knob");
-        EXPECT_EQ(window.menusOpen() - menusBefore, onKnob ? 0 : 1) << name;
+        EXPECT_EQ(window.menusOpen() - menusBefore, 1) << name;
         EXPECT_EQ(static_cast<float>(knob.getValue()), before) << name;
         juce::PopupMenu::dismissAllActiveMenus();
+        deliverPendingMessages();
     }
 }
 
 // In a host that offers a menu per parameter, a right-click on a knob shows
-// the host's menu for that knob's parameter instead.
+// the host's menu for that knob's parameter instead; in one that offers none
+// (Ardour's VST3 hosting) or no host at all, the knob's own menu opens.
 TEST(EditorWindow, ARightClickOnAKnobShowsTheHostsMenuForItsParameter)
 {
     if (!haveDisplay())
         GTEST_SKIP() << "needs a display";
     struct HostMenus : juce::AudioProcessorEditorHostContext
     {
+        bool offersMenus = true;
         mutable std::vector<const juce::AudioProcessorParameter*> askedFor;
         mutable int shown = 0;
 
@@ -177,7 +180,7 @@ TEST(EditorWindow, ARightClickOnAKnobShowsTheHostsMenuForItsParameter)
         getContextMenuForParameter(const juce::AudioProcessorParameter* parameter) const override
         {
             askedFor.push_back(parameter);
-            return std::make_unique<Menu>(*this);
+            return offersMenus ? std::make_unique<Menu>(*this) : nullptr;
         }
     } host;
 
@@ -192,11 +195,58 @@ TEST(EditorWindow, ARightClickOnAKnobShowsTheHostsMenuForItsParameter)
     EXPECT_EQ(host.shown, 1);
     EXPECT_EQ(window.menusOpen(), menusBefore);
 
+    host.offersMenus = false;
+    window.rightClick(window.centreOf(division));
+    EXPECT_EQ(host.askedFor.size(), 2u);
+    EXPECT_EQ(host.shown, 1);
+    EXPECT_EQ(window.menusOpen(), menusBefore + 1);
+    juce::PopupMenu::dismissAllActiveMenus();
+    deliverPendingMessages();
+
     window.editor.setHostContext(nullptr);
     window.rightClick(window.centreOf(division));
-    EXPECT_EQ(host.askedFor.size(), 1u);
-    EXPECT_EQ(host.shown, 1);
-    EXPECT_EQ(window.menusOpen(), menusBefore);
+    EXPECT_EQ(host.askedFor.size(), 2u);
+    EXPECT_EQ(window.menusOpen(), menusBefore + 1);
+    juce::PopupMenu::dismissAllActiveMenus();
+}
+
+// The knob's own menu types a value into the knob, takes it back to its
+// default as one undoable step, and carries the editor's whole menu, whose
+// items act as they do from the editor.
+TEST(EditorWindow, AKnobsOwnMenuTypesResetsAndCarriesTheEditorsMenu)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "needs a display";
+    ScratchHome home;
+    Window window;
+    auto& division = dynamic_cast<ui::Knob&>(*findCell(window.probe, "DIVISION")->getSlider());
+    auto& parameter = *window.processor.parameters.getParameter("division");
+    parameter.setValueNotifyingHost(parameter.convertTo0to1(5.0f));
+    deliverPendingMessages();
+
+    const auto menu = division.createOwnMenu();
+    const auto items = menuItems(menu);
+    ASSERT_GE(items.size(), 2);
+    EXPECT_EQ(items[0], "Type a value...");
+    EXPECT_EQ(items[1], "Back to default (1/8)");
+    for (const auto& item : menuItems(window.editor.createContextMenu()))
+        EXPECT_TRUE(items.contains(item)) << item;
+
+    division.handleOwnMenu(menuItemId(menu, "Back to default (1/8)"));
+    EXPECT_EQ(window.processor.parameters.getRawParameterValue("division")->load(), 2.0f);
+    EXPECT_TRUE(window.processor.undoHistory.canUndo());
+    window.processor.undoHistory.undo();
+    EXPECT_EQ(window.processor.parameters.getRawParameterValue("division")->load(), 5.0f);
+
+    division.handleOwnMenu(menuItemId(menu, "Type a value..."));
+    auto* field = dynamic_cast<juce::Label*>(division.getChildComponent(0));
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->isBeingEdited());
+    window.press(juce::KeyPress::escapeKey);
+
+    ASSERT_EQ(window.processor.abCompare.live(), ABCompare::a);
+    division.handleOwnMenu(menuItemId(menu, "Compare A/B (A is live)"));
+    EXPECT_EQ(window.processor.abCompare.live(), ABCompare::b);
 }
 
 // "Save preset..." opens a dialog in the editor's look with the name field

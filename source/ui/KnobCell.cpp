@@ -47,22 +47,77 @@ Knob::Knob(juce::RangedAudioParameter& parameter_)
 }
 
 // A right-click shows the host's menu for the parameter (automate, MIDI
-// learn, as the host decides) where the host offers one. A drag that starts
-// with Shift or Ctrl held covers the range in ten times the distance.
+// learn, as the host decides) where the host offers one, and the knob's own
+// where it does not (no host, or one without menus, as Ardour's VST3 hosting).
+// A drag that starts with Shift or Ctrl held covers the range in ten times
+// the distance.
 void Knob::mouseDown(const juce::MouseEvent& event)
 {
     if (event.mods.isPopupMenu())
-        if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
-            if (auto* host = editor->getHostContext())
-                if (const auto menu = host->getContextMenuForParameter(&parameter))
-                {
-                    menu->showNativeMenu(editor->getMouseXYRelative());
-                    return;
-                }
+    {
+        showMenu();
+        return;
+    }
 
     const bool fine = event.mods.isShiftDown() || event.mods.isCtrlDown();
     setMouseDragSensitivity(fine ? 10 * normalDragSensitivity : normalDragSensitivity);
     juce::Slider::mouseDown(event);
+}
+
+void Knob::showMenu()
+{
+    auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>();
+    auto* host = editor != nullptr ? editor->getHostContext() : nullptr;
+    if (const auto menu = host != nullptr ? host->getContextMenuForParameter(&parameter) : nullptr)
+        menu->showNativeMenu(editor->getMouseXYRelative());
+    else
+        createOwnMenu().showMenuAsync(
+            juce::PopupMenu::Options().withParentComponent(editor).withMousePosition(),
+            [safe = juce::Component::SafePointer<Knob>(this)](int choice)
+            {
+                if (safe != nullptr && choice != 0)
+                    safe->handleOwnMenu(choice);
+            });
+}
+
+// The slider makes its text box anew when its look or style changes.
+void Knob::childrenChanged()
+{
+    juce::Slider::childrenChanged();
+    for (auto* child : getChildren())
+        if (auto* textBox = dynamic_cast<juce::Label*>(child))
+            textBox->addMouseListener(&textBoxMenu, false);
+}
+
+juce::PopupMenu Knob::createOwnMenu()
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel(&getLookAndFeel());
+    menu.addItem(typeValueId, "Type a value...");
+    menu.addItem(defaultId,
+                 "Back to default (" + getTextFromValue(getDoubleClickReturnValue()) + ")");
+    if (editorMenu.create)
+    {
+        menu.addSeparator();
+        const auto editorItems = editorMenu.create();
+        for (juce::PopupMenu::MenuItemIterator item(editorItems); item.next();)
+            menu.addItem(item.getItem());
+    }
+    return menu;
+}
+
+void Knob::handleOwnMenu(int choice)
+{
+    if (choice == typeValueId)
+        showTextBox();
+    else if (choice == defaultId)
+    {
+        parameter.beginChangeGesture();
+        setValue(getDoubleClickReturnValue(), juce::sendNotificationSync);
+        parameter.endChangeGesture();
+    }
+    else if (editorMenu.handle)
+        editorMenu.handle(choice);
 }
 
 // One wheel notch moves 1 % of the range (0.1 % with Shift), or one whole

@@ -43,10 +43,47 @@ public:
 
     void mouseDown(const juce::MouseEvent&) override;
     void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void childrenChanged() override;
+
+    // The editor's own menu, which the knob's menu carries below its own items.
+    struct EditorMenu
+    {
+        std::function<juce::PopupMenu()> create;
+        std::function<void(int)> handle;
+    };
+    void setEditorMenu(EditorMenu menu) { editorMenu = std::move(menu); }
+
+    // The knob's menu where the host offers none for the parameter: type a
+    // value, back to the default, then the editor's menu.
+    juce::PopupMenu createOwnMenu();
+    void handleOwnMenu(int choice);
 
 private:
+    void showMenu();
+
+    // A right-click on the text box opens the same menu as one on the knob;
+    // the text box's other clicks stay its own.
+    struct TextBoxMenu : juce::MouseListener
+    {
+        Knob& knob;
+        explicit TextBoxMenu(Knob& k) : knob(k) {}
+        void mouseDown(const juce::MouseEvent& event) override
+        {
+            if (event.mods.isPopupMenu())
+                knob.showMenu();
+        }
+    };
+
     static constexpr int normalDragSensitivity = 250; // pixels for the whole range, JUCE's default
+    // Below the editor's ids, which are all positive.
+    enum OwnMenuId
+    {
+        typeValueId = -1,
+        defaultId = -2
+    };
     juce::RangedAudioParameter& parameter;
+    EditorMenu editorMenu;
+    TextBoxMenu textBoxMenu{*this};
 };
 
 // A framed cell: caption, a parameter-bound knob (or toggle), and a frame and
