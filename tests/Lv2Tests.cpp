@@ -1,11 +1,16 @@
 #include "TestHelpers.h"
 #include "FormatRender.h"
+#include "EditorHelpers.h"
 #include "Lv2HostSupport.h"
+#include "TestWindow.h"
 #include "presets/FactorySounds.h"
 
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
+#include <lv2/options/options.h>
+#include <lv2/parameters/parameters.h>
 #include <lv2/presets/presets.h>
+#include <lv2/ui/ui.h>
 
 #include <map>
 
@@ -296,4 +301,109 @@ TEST(Lv2, FactorySoundsArePresetsSettingExactlyTheirValues)
         EXPECT_EQ(expected.size(), std::size(ids::table)) << name;
         EXPECT_EQ(listed[name], expected) << name;
     }
+}
+
+namespace
+{
+// The LV2 editor as an LV2 host embeds it: the UI library instantiated in a
+// window of the host's (ui:parent), with the host's ui:resize, which records
+// each size the editor asks for, and its idle interface run as a host's
+// event loop runs it.
+class Lv2Editor
+{
+public:
+    explicit Lv2Editor(unsigned long parentWindow)
+    {
+        library = dlopen(VANTRELFX_LV2_BUNDLE "/VantrelFxDpf_ui.so", RTLD_NOW);
+        const auto entry =
+            library != nullptr
+                ? reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(library, "lv2ui_descriptor"))
+                : nullptr;
+        descriptor = entry != nullptr ? entry(0) : nullptr;
+        if (descriptor == nullptr)
+            return;
+
+        const LV2_Feature mapFeature{LV2_URID__map, &map};
+        const LV2_Feature optionsFeature{LV2_OPTIONS__options,
+                                         const_cast<LV2_Options_Option*>(options)};
+        const LV2_Feature idleFeature{LV2_UI__idleInterface, nullptr};
+        const LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*>(parentWindow)};
+        const LV2_Feature resizeFeature{LV2_UI__resize, &resize};
+        const LV2_Feature* features[] = {&mapFeature,    &optionsFeature, &idleFeature,
+                                         &parentFeature, &resizeFeature,  nullptr};
+        LV2UI_Widget widget = nullptr;
+        handle = descriptor->instantiate(
+            descriptor, "urn:qorva:vantrelfx:dpf", VANTRELFX_LV2_BUNDLE "/",
+            [](LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {}, this, &widget,
+            features);
+        idle = static_cast<const LV2UI_Idle_Interface*>(
+            descriptor->extension_data(LV2_UI__idleInterface));
+    }
+
+    ~Lv2Editor()
+    {
+        if (handle != nullptr)
+            descriptor->cleanup(handle);
+    }
+
+    bool opened() const { return handle != nullptr && idle != nullptr; }
+
+    void runIdle(int milliseconds)
+    {
+        const auto end =
+            juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            idle->idle(handle);
+            juce::Thread::sleep(10);
+        }
+    }
+
+    std::vector<std::pair<int, int>> resizeRequests;
+
+private:
+    void* library = nullptr;
+    const LV2UI_Descriptor* descriptor = nullptr;
+    LV2UI_Handle handle = nullptr;
+    const LV2UI_Idle_Interface* idle = nullptr;
+    LV2_URID_Map map{nullptr, lv2Host::map};
+    const float sampleRate = 48000.0f;
+    const LV2_Options_Option options[2] = {
+        {LV2_OPTIONS_INSTANCE, 0, lv2Host::map(nullptr, LV2_PARAMETERS__sampleRate), sizeof(float),
+         lv2Host::map(nullptr, LV2_ATOM__Float), &sampleRate},
+        {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+    LV2UI_Resize resize{this, [](LV2UI_Feature_Handle editor, int width, int height)
+                        {
+                            static_cast<Lv2Editor*>(editor)->resizeRequests.emplace_back(width,
+                                                                                         height);
+                            return 0;
+                        }};
+};
+} // namespace
+
+// A zoom chosen from the editor's menu asks the host to resize the window the
+// editor is embedded in (Ardour otherwise cuts a grown editor off).
+TEST(Lv2Editor, AZoomChosenInTheMenuResizesTheHostsWindow)
+{
+    if (!TestWindow::displayAvailable())
+        GTEST_SKIP() << "no display";
+
+    const ScratchHome home; // the chosen zoom is kept in a scratch settings file
+    TestWindow window(1240, 640);
+    Lv2Editor editor(window.id());
+    ASSERT_TRUE(editor.opened());
+    const auto wait = [&] { editor.runIdle(150); };
+    ASSERT_TRUE(window.waitForChild(wait));
+
+    // The menu opens off the controls (the title); its last entry is Zoom,
+    // whose first step is 75 %. The keys wait a generous second for it.
+    const auto waitLonger = [&] { editor.runIdle(1000); };
+    window.click(200, 40, 3, waitLonger);
+    window.press("Up", wait);
+    window.press("Right", waitLonger);
+    window.press("Return", wait);
+    TestWindow::waitUntil([&] { return !editor.resizeRequests.empty(); }, wait);
+
+    ASSERT_FALSE(editor.resizeRequests.empty());
+    EXPECT_EQ(editor.resizeRequests.back(), std::make_pair(930, 480));
 }
