@@ -38,6 +38,23 @@ float heldToRange(size_t index, float value)
     }
     return held;
 }
+// A word as a host lists it. Ardour (7.3) orders a port's words naturally,
+// and its order takes a word ending in a digit and one that goes on from it
+// ("1/8" and "1/8.") for the same word, of which it keeps one; a space after
+// the shorter, which no list shows, keeps them apart.
+String listedWord(const ids::Words& words, size_t index)
+{
+    const std::string_view word = words[index];
+    const auto goesOn = [word](std::string_view other)
+    {
+        return other.size() > word.size() && other.substr(0, word.size()) == word &&
+               std::isdigit(static_cast<unsigned char>(other[word.size()])) == 0;
+    };
+    const bool endsInDigit = std::isdigit(static_cast<unsigned char>(word.back())) != 0;
+    return endsInDigit && std::any_of(words.begin(), words.end(), goesOn)
+               ? String(words[index]) + " "
+               : String(words[index]);
+}
 } // namespace
 
 class VantrelFxPlugin : public Plugin
@@ -87,15 +104,17 @@ protected:
             parameter.hints |= kParameterIsInteger | kParameterIsBoolean;
             break;
         }
-        // The hosts list each value by the word the editor shows for it.
-        if (!entry.words.empty())
+        // The hosts list each value by the word the editor shows for it; a
+        // switch needs none (and Ardour draws a list in place of a switch
+        // for a port with words).
+        if (!entry.words.empty() && (parameter.hints & kParameterIsBoolean) == 0)
         {
             parameter.enumValues.count = static_cast<uint8_t>(entry.words.count);
             parameter.enumValues.restrictedMode = true;
             parameter.enumValues.values = new ParameterEnumerationValue[entry.words.count];
             for (size_t i = 0; i < entry.words.count; ++i)
                 parameter.enumValues.values[i] =
-                    ParameterEnumerationValue(static_cast<float>(i), entry.words[i]);
+                    ParameterEnumerationValue(static_cast<float>(i), listedWord(entry.words, i));
         }
     }
 

@@ -199,8 +199,8 @@ std::string asString(const LilvNode* node)
 } // namespace
 
 // What the hosts show for each control: a switch for Tempo Sync and Freeze,
-// the editor's words for every value of a whole-number control (and nothing
-// else may be chosen), a plain range for an amount; and the licence.
+// the editor's words for every value of the other whole-number controls (and
+// nothing else may be chosen), a plain range for an amount; and the licence.
 TEST(Lv2, DescribesItsValuesInTheEditorsWords)
 {
     const Lv2World lv2;
@@ -219,19 +219,23 @@ TEST(Lv2, DescribesItsValuesInTheEditorsWords)
         LILV_FOREACH(scale_points, i, points)
         {
             const LilvScalePoint* point = lilv_scale_points_get(points, i);
+            // Trimmed: a word may carry a space that keeps Ardour from
+            // merging it with a longer one ("1/8" and "1/8.").
             words[lilv_node_as_float(lilv_scale_point_get_value(point))] =
-                lilv_node_as_string(lilv_scale_point_get_label(point));
+                juce::String(lilv_node_as_string(lilv_scale_point_get_label(point)))
+                    .trim()
+                    .toStdString();
         }
         lilv_scale_points_free(points);
-        std::map<float, std::string> expected;
-        for (size_t value = 0; value < entry.words.count; ++value)
-            expected[static_cast<float>(value)] = entry.words[value];
-        EXPECT_EQ(words, expected) << entry.id;
-        EXPECT_EQ(lilv_port_has_property(lv2.plugin, port, enumeration), !entry.words.empty())
-            << entry.id;
         const bool isSwitch =
             entry.id == std::string(ids::tempoSync) || entry.id == std::string(ids::freeze);
         EXPECT_EQ(lilv_port_has_property(lv2.plugin, port, toggled), isSwitch) << entry.id;
+        std::map<float, std::string> expected;
+        for (size_t value = 0; value < entry.words.count && !isSwitch; ++value)
+            expected[static_cast<float>(value)] = entry.words[value];
+        EXPECT_EQ(words, expected) << entry.id;
+        EXPECT_EQ(lilv_port_has_property(lv2.plugin, port, enumeration), !expected.empty())
+            << entry.id;
     }
     lilv_node_free(toggled);
     lilv_node_free(enumeration);
