@@ -63,7 +63,8 @@ void checkClasses(Checks& checks, IPluginFactory& factory)
                            "subcategories");
         checks.expectEqual(juce::String(info.name), juce::String("VantrelFx"), "name");
         checks.expectEqual(juce::String(info.vendor), juce::String("QORVA"), "vendor");
-        checks.expectEqual(juce::String(info.version), juce::String(VANTRELFX_VST3_VERSION), "version");
+        checks.expectEqual(juce::String(info.version), juce::String(VANTRELFX_VST3_VERSION),
+                           "version");
         checks.expectEqual(juce::String(info.sdkVersion), juce::String("VST 3.7.12"),
                            "SDK version");
         checks.expectEqual(static_cast<int>(info.classFlags), 0, "class flags");
