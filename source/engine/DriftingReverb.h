@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PresetInfo.h"
+#include "engine/Freeverb.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -30,7 +31,7 @@ public:
     float driftPhase = 0.0f;
 
 private:
-    juce::Reverb reverb;
+    Freeverb reverb;
     double sampleRate = 44100.0;
 };
 } // namespace engine
