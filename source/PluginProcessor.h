@@ -1,7 +1,7 @@
 #pragma once
 
 #include "EditableProcessor.h"
-#include "PresetInfo.h"
+#include "engine/PresetInfo.h"
 #include "engine/Engine.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresetInfo.h"
+#include "engine/PresetInfo.h"
 #include "engine/Freeverb.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

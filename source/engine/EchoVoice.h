@@ -3,7 +3,7 @@
 // members are inline, to be inlined into the block frame's sample loop.
 #pragma once
 
-#include "PresetInfo.h"
+#include "engine/PresetInfo.h"
 #include "engine/EngineMath.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

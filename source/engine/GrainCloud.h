@@ -2,7 +2,7 @@
 // Its per-sample members are inline, to be inlined into the sample loop.
 #pragma once
 
-#include "PresetInfo.h"
+#include "engine/PresetInfo.h"
 #include "engine/EngineMath.h"
 #include "engine/InputHistory.h"
 

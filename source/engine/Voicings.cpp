@@ -1,4 +1,4 @@
-#include "PresetInfo.h"
+#include "engine/PresetInfo.h"
 
 // clang-format off
 const PresetInfo engine::voicings[16] = {
