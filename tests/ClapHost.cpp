@@ -275,8 +275,10 @@ void ClapPlugin::reset()
 clap_process_status ClapPlugin::process(juce::AudioBuffer<float>& audio, int start, int frames,
                                         const Block& block)
 {
-    juce::AudioBuffer<float> input(audio.getNumChannels(), frames);
-    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+    // A copy of the input for a host that does not process in place.
+    juce::AudioBuffer<float> input(block.inPlace ? 0 : audio.getNumChannels(),
+                                   block.inPlace ? 0 : frames);
+    for (int channel = 0; channel < input.getNumChannels(); ++channel)
         input.copyFrom(channel, 0, audio, channel, start, frames);
     std::vector<float*> inputs(block.inputChannels);
     for (uint32_t channel = 0; channel < block.inputChannels; ++channel)
