@@ -176,11 +176,9 @@ struct Lv2 : Runner
             lilv_instance_connect_port(instance, audioOuts[ch], channels[ch]);
         }
         auto* sequence = reinterpret_cast<LV2_Atom_Sequence*>(eventsIn);
-        sequence->atom = {sizeof(LV2_Atom_Sequence_Body),
-                          lv2Host::map(nullptr, LV2_ATOM__Sequence)};
+        sequence->atom = {sizeof(LV2_Atom_Sequence_Body), sequenceType};
         sequence->body = {0, 0};
-        *reinterpret_cast<LV2_Atom*>(eventsOut) = {sizeof(eventsOut) - sizeof(LV2_Atom),
-                                                   lv2Host::map(nullptr, LV2_ATOM__Chunk)};
+        *reinterpret_cast<LV2_Atom*>(eventsOut) = {sizeof(eventsOut) - sizeof(LV2_Atom), chunkType};
         lilv_instance_run(instance, static_cast<uint32_t>(n));
     }
 
@@ -200,6 +198,9 @@ struct Lv2 : Runner
                                      const_cast<LV2_Options_Option*>(options)};
     std::vector<float> controls;
     std::vector<uint32_t> audioIns, audioOuts;
+    // Looked up once, as a host does, not in the timed blocks.
+    const LV2_URID sequenceType = lv2Host::map(nullptr, LV2_ATOM__Sequence);
+    const LV2_URID chunkType = lv2Host::map(nullptr, LV2_ATOM__Chunk);
     alignas(8) unsigned char eventsIn[sizeof(LV2_Atom_Sequence)];
     alignas(8) unsigned char eventsOut[8192];
 };
