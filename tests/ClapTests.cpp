@@ -492,14 +492,8 @@ TEST(ClapEditor, AZoomChosenInTheMenuResizesTheHostsWindow)
     const auto wait = [&] { plugin.runTimers(150); };
     ASSERT_TRUE(window.waitForChild(wait));
 
-    // The menu opens off the controls (the title); its last entry is Zoom,
-    // whose first step is 75 %. The menu draws inside the editor, so nothing
-    // outside tells when it shows: the keys wait a generous second for it.
-    const auto waitLonger = [&] { plugin.runTimers(1000); };
-    window.click(200, 40, 3, waitLonger);
-    window.press("Up", wait);
-    window.press("Right", waitLonger);
-    window.press("Return", wait);
+    // The keys wait a generous second for the menu.
+    window.chooseFirstZoomStep(wait, [&] { plugin.runTimers(1000); });
     TestWindow::waitUntil([&] { return !plugin.resizeRequests.empty(); }, wait);
 
     ASSERT_FALSE(plugin.resizeRequests.empty());

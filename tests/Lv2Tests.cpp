@@ -399,13 +399,8 @@ TEST(Lv2Editor, AZoomChosenInTheMenuResizesTheHostsWindow)
     const auto wait = [&] { editor.runIdle(150); };
     ASSERT_TRUE(window.waitForChild(wait));
 
-    // The menu opens off the controls (the title); its last entry is Zoom,
-    // whose first step is 75 %. The keys wait a generous second for it.
-    const auto waitLonger = [&] { editor.runIdle(1000); };
-    window.click(200, 40, 3, waitLonger);
-    window.press("Up", wait);
-    window.press("Right", waitLonger);
-    window.press("Return", wait);
+    // The keys wait a generous second for the menu.
+    window.chooseFirstZoomStep(wait, [&] { editor.runIdle(1000); });
     TestWindow::waitUntil([&] { return !editor.resizeRequests.empty(); }, wait);
 
     ASSERT_FALSE(editor.resizeRequests.empty());

@@ -159,6 +159,16 @@ void TestWindow::press(const char* keyName, const std::function<void()>& wait)
     wait();
 }
 
+// The menu opens off the controls (on the title); its last entry is Zoom.
+void TestWindow::chooseFirstZoomStep(const std::function<void()>& wait,
+                                     const std::function<void()>& waitLonger)
+{
+    click(200, 40, 3, waitLonger);
+    press("Up", wait);
+    press("Right", waitLonger);
+    press("Return", wait);
+}
+
 void TestWindow::drag(int fromX, int fromY, int toX, int toY, const std::function<void()>& wait)
 {
     movePointer(fromX, fromY, wait);

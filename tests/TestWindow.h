@@ -38,6 +38,12 @@ public:
     void click(int x, int y, unsigned button, const std::function<void()>& wait);
     void press(const char* keyName, const std::function<void()>& wait);
 
+    // Chooses the first zoom step (75 %) from the menu of the editor shown
+    // in this window. `waitLonger` runs where the menu is to show: it draws
+    // inside the editor, so nothing outside tells when it does.
+    void chooseFirstZoomStep(const std::function<void()>& wait,
+                             const std::function<void()>& waitLonger);
+
 private:
     void movePointer(int x, int y, const std::function<void()>& wait);
     void setButton(unsigned button, bool down, const std::function<void()>& wait);
