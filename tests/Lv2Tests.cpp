@@ -215,18 +215,28 @@ TEST(Lv2, DescribesItsValuesInTheEditorsWords)
         ASSERT_NE(port, nullptr) << entry.id;
 
         std::map<float, std::string> words;
+        std::vector<std::string> labels;
         LilvScalePoints* points = lilv_port_get_scale_points(lv2.plugin, port);
         LILV_FOREACH(scale_points, i, points)
         {
             const LilvScalePoint* point = lilv_scale_points_get(points, i);
+            labels.push_back(lilv_node_as_string(lilv_scale_point_get_label(point)));
             // Trimmed: a word may carry a space that keeps Ardour from
             // merging it with a longer one ("1/8" and "1/8.").
             words[lilv_node_as_float(lilv_scale_point_get_value(point))] =
-                juce::String(lilv_node_as_string(lilv_scale_point_get_label(point)))
-                    .trim()
-                    .toStdString();
+                juce::String(labels.back()).trim().toStdString();
         }
         lilv_scale_points_free(points);
+        // Ardour's natural order takes a label ending in a digit and one
+        // going on from it past that digit with anything else for one label.
+        for (const auto& shorter : labels)
+            for (const auto& longer : labels)
+                EXPECT_FALSE(longer.size() > shorter.size() && !shorter.empty() &&
+                             std::isdigit(static_cast<unsigned char>(shorter.back())) &&
+                             longer.compare(0, shorter.size(), shorter) == 0 &&
+                             !std::isdigit(static_cast<unsigned char>(longer[shorter.size()])))
+                    << entry.id << ": Ardour lists \"" << shorter << "\" and \"" << longer
+                    << "\" as one";
         const bool isSwitch =
             entry.id == std::string(ids::tempoSync) || entry.id == std::string(ids::freeze);
         EXPECT_EQ(lilv_port_has_property(lv2.plugin, port, toggled), isSwitch) << entry.id;
