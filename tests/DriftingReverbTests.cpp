@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -104,5 +106,24 @@ TEST(DriftingReverb, ChunkedReverbIsJuceReverbBitForBit)
         EXPECT_EQ(mismatches, 0) << c.name << ", first differing block after " << samples
                                  << " samples";
         EXPECT_GT(samples, 100000) << c.name;
+    }
+}
+
+// Below the rates the engine runs at, where juce::Reverb's shortest lines
+// have no length, the chunked reverb still runs through every block.
+TEST(DriftingReverb, ChunkedReverbRunsAtRatesJuceReverbCannot)
+{
+    for (const double sampleRate : {1.0, 50.0, 195.0})
+    {
+        engine::Freeverb chunked;
+        chunked.setSampleRate(sampleRate);
+        juce::Random random(7);
+        std::vector<float> left(4096), right(4096);
+        fill(random, left.data(), 4096, true);
+        fill(random, right.data(), 4096, true);
+        chunked.processStereo(left.data(), right.data(), 4096);
+        chunked.processMono(left.data(), 4096);
+        EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](float x) { return std::isfinite(x); }))
+            << sampleRate;
     }
 }

@@ -75,9 +75,11 @@ void Freeverb::setSampleRate(double sampleRate)
 {
     const int intSampleRate = static_cast<int>(sampleRate);
     shortestLine = chunkLength;
+    // Below 196 Hz juce::Reverb gives its shortest lines no length (and then
+    // divides by it); a line of one sample keeps every chunk moving there.
     const auto sized = [&](Line& line, int tuning)
     {
-        line.setSize((intSampleRate * tuning) / 44100);
+        line.setSize(std::max(1, (intSampleRate * tuning) / 44100));
         shortestLine = std::min(shortestLine, line.size());
     };
     for (int i = 0; i < numCombs; ++i)
