@@ -66,7 +66,7 @@ struct ReverbAlone : Runner
 
 struct Vst3 : Runner
 {
-    Vst3(const Case& c) : buffer(2, c.blockSize)
+    explicit Vst3(const Case& c)
     {
         for (const auto& [id, value] : c.settings)
             setPlainValue(processor, id, value);
@@ -79,7 +79,6 @@ struct Vst3 : Runner
         processor.processBlock(view, midi);
     }
     DelayReverbProcessor processor;
-    juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
 };
 
