@@ -548,7 +548,8 @@ TEST_F(Renderer, AHugeInputSampleRendersFinite)
 // Ctrl-C mid-render: exit code 130, no OUT, no temporary file.
 TEST_F(Renderer, AnInterruptedRenderLeavesNothingBehind)
 {
-    writeWav(file("long.wav"), silence(2, 48000 * 120), 48000.0, 16);
+    // Noise, as silence now renders faster than the interruption comes.
+    writeWav(file("long.wav"), noise(2, 48000 * 120, 3), 48000.0, 16);
     juce::ChildProcess child;
     ASSERT_TRUE(
         child.start(juce::StringArray{"timeout", "--preserve-status", "-s", "INT", "0.3",

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EngineMath.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cstdint>
@@ -25,6 +27,23 @@ public:
     }
 
     void process(juce::AudioBuffer<float>& buffer, int numChannels, const Controls& c);
+
+    // Whether silence through the crusher stays silence: each channel holds
+    // +0.0, and what it takes from silence (+0.0 rounded, over a positive
+    // number of levels) is +0.0 again. Only the hold counters then move.
+    bool holdsSilence(int numChannels, const Controls& c) const
+    {
+        return c.levels > 0.0f && std::isfinite(c.levels) && isPositiveZero(crushHeld[0]) &&
+               (numChannels < 2 || isPositiveZero(crushHeld[1]));
+    }
+
+    // As process on silence would count: a counter left above a shrunken
+    // hold wraps on its first step, then counts round the hold.
+    void rest(int numSamples, int numChannels, const Controls& c)
+    {
+        for (int channel = 0; channel < std::min(numChannels, 2); ++channel)
+            crushCounter[channel] = (crushCounter[channel] + numSamples) % c.hold;
+    }
 
     int32_t crushCounter[2] = {0, 0};
     float crushHeld[2] = {0.0f, 0.0f};

@@ -28,6 +28,10 @@ public:
 
     void process(juce::AudioBuffer<float>& buffer, int numChannels);
 
+    // Silence through a reverb that holds silence, which only moves on.
+    bool holdsSilence(bool stereo) const { return reverb.holdsSilence(stereo); }
+    void rest(int numSamples, int numChannels) { reverb.rest(numSamples, numChannels > 1); }
+
     float driftPhase = 0.0f;
 
 private:

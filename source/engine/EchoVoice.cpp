@@ -44,6 +44,11 @@ void EchoVoice::prepare(double rate)
     }
     toneState = {};
     lastPresetIndex = -1;
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        lineSilence[channel].samples = delayLength;
+        shifterSilence[channel].samples = PitchShifter::size;
+    }
 
     prepareSmoother(smoothedFeedback, rate, 0.03, 0.0f);
     prepareSmoother(smoothedEchoLevel, rate, 0.03, 0.0f);
@@ -87,6 +92,121 @@ void EchoVoice::setTargets(const Controls& targets)
     smoothedBounce.setTargetValue(targets.bounce);
     smoothedDelaySamples.setTargetValue(targets.delaySamples);
     smoothedPitchMix.setTargetValue(targets.pitchMix);
+}
+
+namespace
+{
+// Whether the n samples of a circular buffer of the given length that end
+// just before index hold only +0.0.
+bool wroteOnlyZeros(const float* buffer, int32_t length, int32_t index, int32_t n)
+{
+    const int32_t start = index - n;
+    if (start >= 0)
+        return holdsOnlyZeros(buffer + start, n);
+    return holdsOnlyZeros(buffer, index) && holdsOnlyZeros(buffer + length + start, -start);
+}
+} // namespace
+
+void EchoVoice::noteSilentInput(int numSamples, bool stereo)
+{
+    const int32_t lineWrites = std::min(numSamples, delayLength);
+    const int32_t ringWrites = std::min(numSamples, PitchShifter::size);
+    for (size_t channel = 0; channel < (stereo ? 2u : 1u); ++channel)
+    {
+        const auto& shifter = pitchShifters[channel];
+        lineSilence[channel].note(
+            wroteOnlyZeros(delayBuffer[channel].data(), delayLength, delayWritePos, lineWrites),
+            lineWrites, delayLength);
+        shifterSilence[channel].note(
+            wroteOnlyZeros(shifter.buffer, PitchShifter::size, shifter.writePos, ringWrites),
+            ringWrites, PitchShifter::size);
+    }
+}
+
+void EchoVoice::noteLoud(bool stereo)
+{
+    for (size_t channel = 0; channel < (stereo ? 2u : 1u); ++channel)
+        lineSilence[channel].samples = shifterSilence[channel].samples = 0;
+}
+
+// A biquad holding +0.0 that hears +0.0 gives +0.0 out, and its first state
+// stays +0.0 (a sum ending in + (+0.0)). Its second state is b2·0 - a2·0,
+// which is -0.0 when b2 is negative and a2 not: such a filter changes its
+// silence, and does not rest.
+bool EchoVoice::toneFilterHoldsSilence(size_t channel) const
+{
+    const float* c = toneFilters[channel].coefficients->getRawCoefficients();
+    const auto& state = toneState[channel];
+    return isPositiveZero(state[0]) && isPositiveZero(state[1]) &&
+           !(std::signbit(c[2]) && !std::signbit(c[4]));
+}
+
+bool EchoVoice::holdsSilence(bool stereo) const
+{
+    for (size_t channel = 0; channel < (stereo ? 2u : 1u); ++channel)
+        if (!lineSilence[channel].covers(delayLength) ||
+            !shifterSilence[channel].covers(PitchShifter::size) || !toneFilterHoldsSilence(channel))
+            return false;
+    return true;
+}
+
+// Each of these moves by itself, so each runs through the block alone, the
+// channels side by side: a reverse tap's phase sample by sample against its
+// window (which moves only while the delay or spread glides), and a
+// shifter's sweep, once for both channels while they are in step.
+void EchoVoice::rest(int numSamples, float pitchStep, bool stereo)
+{
+    const auto window = [this](size_t channel, const Controls& k)
+    { return reverseWindow(channelDelay(channel, k.delaySamples, k.spread)); };
+    const auto move = [](float& phase, float w)
+    {
+        phase += 1.0f;
+        if (phase >= w)
+            phase -= w;
+    };
+
+    float left = reversePhase[0], right = reversePhase[1];
+    if (!ramping())
+    {
+        const auto k = nextControls();
+        const float windowLeft = window(0, k), windowRight = window(1, k);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            move(left, windowLeft);
+            if (stereo)
+                move(right, windowRight);
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto k = nextControls();
+            move(left, window(0, k));
+            if (stereo)
+                move(right, window(1, k));
+        }
+    }
+    reversePhase[0] = left;
+    reversePhase[1] = right;
+
+    const bool inStep = stereo && shiftersInStep();
+    auto& [shifterL, shifterR] = pitchShifters;
+    int32_t writeL = shifterL.writePos, writeR = shifterR.writePos;
+    float phaseL = shifterL.phase, phaseR = shifterR.phase;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        sweep(writeL, phaseL, pitchStep);
+        if (stereo && !inStep)
+            sweep(writeR, phaseR, pitchStep);
+    }
+    shifterL.writePos = writeL;
+    shifterL.phase = phaseL;
+    shifterR.writePos = inStep ? writeL : writeR;
+    shifterR.phase = inStep ? phaseL : phaseR;
+
+    delayWritePos =
+        static_cast<int32_t>((static_cast<int64_t>(delayWritePos) + numSamples) % delayLength);
 }
 
 bool EchoVoice::ramping() const

@@ -147,12 +147,28 @@ public:
             delayWritePos = 0;
     }
 
+    // After a block on silent input: whether the block wrote only +0.0 into
+    // the lines and the shifters' rings. After any other block, noteLoud.
+    void noteSilentInput(int numSamples, bool stereo);
+    void noteLoud(bool stereo);
+
+    // Whether +0.0 in gives +0.0 out and leaves the lines, rings and tone
+    // filters as they are: all of them hold only +0.0 (the lines are written
+    // zeroBelowHearing, so that their tails reach it).
+    bool holdsSilence(bool stereo) const;
+
+    // Silence through a voice that holds silence: nothing is read or
+    // written; the smoothers, the shifters' sweeps, the reverse taps and the
+    // write index move on as numSamples of step and advance would move them.
+    void rest(int numSamples, float pitchStep, bool stereo);
+
     std::array<std::vector<float>, 2> delayBuffer;
     int32_t delayLength = 0;
     int32_t delayWritePos = 0;
     float reversePhase[2] = {0.0f, 0.0f};
     std::array<PitchShifter, 2> pitchShifters;
     int32_t lastPresetIndex = -1;
+    SilentRun lineSilence[2], shifterSilence[2]; // of each channel's writes
 
 private:
     using Smoothed = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
@@ -178,6 +194,8 @@ private:
     float pitchShift(PitchShifter& shifter, const ShifterTaps& taps, float tap, float pitchMix,
                      float pitchStep);
     float reverseTap(size_t channel, float channelDelay, float reverseMix);
+    float moveReversePhase(size_t channel, float window);
+    bool toneFilterHoldsSilence(size_t channel) const;
 
     double sampleRate = 44100.0;
     std::array<juce::dsp::IIR::Filter<float>, 2> toneFilters;
@@ -258,22 +276,25 @@ inline EchoVoice::Taps EchoVoice::processChannel(size_t channel, float delaySamp
     return taps;
 }
 
+// A shifter's ring moves on by a sample and its taps by the pitch step.
+inline void sweep(int32_t& writePos, float& phase, float pitchStep)
+{
+    writePos = (writePos + 1) & shifterMask;
+    float next = phase + pitchStep;
+    while (next < 0.0f)
+        next += 1.0f;
+    while (next >= 1.0f)
+        next -= 1.0f;
+    phase = next;
+}
+
 // Two taps half a sweep apart glide through the ring at the pitch ratio; their
 // sin² windows sum to 1 and silence each tap where it jumps back.
 inline float EchoVoice::pitchShift(PitchShifter& shifter, const ShifterTaps& taps, float tap,
                                    float pitchMix, float pitchStep)
 {
-    const int32_t w = shifter.writePos;
-    shifter.buffer[w] = tap;
-    shifter.writePos = (w + 1) & shifterMask;
-
-    const float p = shifter.phase;
-    float next = p + pitchStep;
-    while (next < 0.0f)
-        next += 1.0f;
-    while (next >= 1.0f)
-        next -= 1.0f;
-    shifter.phase = next;
+    shifter.buffer[shifter.writePos] = tap;
+    sweep(shifter.writePos, shifter.phase, pitchStep);
 
     // Unheard, the shifter only keeps recording and sweeping.
     if (juce::exactlyEqual(pitchMix, 0.0f))
@@ -288,16 +309,21 @@ inline float EchoVoice::pitchShift(PitchShifter& shifter, const ShifterTaps& tap
     return tap * (1.0f - pitchMix) + pitchMix * shifted;
 }
 
+inline float EchoVoice::moveReversePhase(size_t channel, float window)
+{
+    float& phase = reversePhase[channel];
+    phase += 1.0f;
+    if (phase >= window)
+        phase -= window;
+    return phase;
+}
+
 // Two sin²-windowed holds taken from around the channel's delay, half a
 // window apart; each moves on by a window length when its phase wraps.
 inline float EchoVoice::reverseTap(size_t channel, float channelDelay, float reverseMix)
 {
     const float window = reverseWindow(channelDelay);
-
-    float& phase = reversePhase[channel];
-    phase += 1.0f;
-    if (phase >= window)
-        phase -= window;
+    const float phase = moveReversePhase(channel, window);
 
     // Unheard, the tap only keeps its phase moving.
     if (juce::exactlyEqual(reverseMix, 0.0f))
@@ -369,13 +395,15 @@ inline StereoSample EchoVoice::step(const Controls& k, float pitchStep, bool ste
     return wet;
 }
 
-// One sample's feedback into the lines at the write index.
+// One sample's feedback into the lines at the write index, a tail's last
+// bits set to zero, so that a line left alone falls silent.
 inline void EchoVoice::writeFeedback(const LineFeedback& feedback, bool stereo)
 {
     const auto at = static_cast<size_t>(delayWritePos);
-    delayBuffer[0][at] = saturate(feedback.drive.left) + feedback.input.left;
+    delayBuffer[0][at] = zeroBelowHearing(saturate(feedback.drive.left) + feedback.input.left);
     if (stereo)
-        delayBuffer[1][at] = saturate(feedback.drive.right) + feedback.input.right;
+        delayBuffer[1][at] =
+            zeroBelowHearing(saturate(feedback.drive.right) + feedback.input.right);
 }
 
 // Whether a stretch's feedback may wait until the stretch ends, giving the
@@ -422,7 +450,7 @@ inline void EchoVoice::writeFeedback(const FeedbackStretch& stretch, bool stereo
         const float* drive = stretch.drive[channel];
         const float* input = stretch.input[channel];
         for (int i = 0; i < count; ++i)
-            saturated[i] = saturate(drive[i]) + input[i];
+            saturated[i] = zeroBelowHearing(saturate(drive[i]) + input[i]);
 
         // The stretch may wrap around the end of the line.
         float* line = delayBuffer[channel].data();

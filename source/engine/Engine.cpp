@@ -92,7 +92,9 @@ void Engine::processPiece(juce::AudioBuffer<float>& buffer, const ParameterValue
         return;
 
     boundInput(buffer, numChannels);
-    output.keepDry(buffer);
+    const bool stereo = numChannels >= 2;
+    const bool silentInput = holdsOnlyZeros(buffer.getReadPointer(0), numSamples) &&
+                             (!stereo || holdsOnlyZeros(buffer.getReadPointer(1), numSamples));
 
     const auto c =
         mapControls(values, resolve(host), currentSampleRate, echo.delayLength, numChannels);
@@ -102,11 +104,45 @@ void Engine::processPiece(juce::AudioBuffer<float>& buffer, const ParameterValue
     output.setTargets(c.output);
     reverb.update(c.reverb, numSamples);
 
+    // Silence into stages that hold only silence gives +0.0 out, which the
+    // silent input already is: the stages then only move on.
+    if (silentInput && restsWhenSilent && holdsSilence(c, stereo))
+    {
+        restSampleLoop(numSamples, c);
+        reverb.rest(numSamples, numChannels);
+        if (c.glitch > 0.0f)
+            crusher.rest(numSamples, numChannels, c.crusher);
+        output.rest(numSamples, numChannels, c.output, rhythm, c.rhythm);
+        return;
+    }
+
+    output.keepDry(buffer);
     runSampleLoop(buffer, c);
     reverb.process(buffer, numChannels);
+    noteSilence(silentInput, numSamples, stereo);
     if (c.glitch > 0.0f)
         crusher.process(buffer, numChannels, c.crusher);
     output.process(buffer, numChannels, c.output, rhythm, c.rhythm);
+}
+
+// An engine holds silence once four seconds of history, the echo's lines,
+// rings and filters, the reverb and the crusher hold only +0.0, and the
+// stutter has nothing left to mix in. Silence in then gives silence out; the lines get
+// there because what they keep is set to zero below hearing.
+bool Engine::holdsSilence(const BlockControls& c, bool stereo) const
+{
+    return history.holdsSilence(stereo) && glitch.holdsSilence() && echo.holdsSilence(stereo) &&
+           reverb.holdsSilence(stereo) &&
+           (c.glitch <= 0.0f || crusher.holdsSilence(c.numChannels, c.crusher));
+}
+
+void Engine::noteSilence(bool silentInput, int numSamples, bool stereo)
+{
+    history.noteInput(silentInput, numSamples, stereo);
+    if (silentInput)
+        echo.noteSilentInput(numSamples, stereo);
+    else
+        echo.noteLoud(stereo);
 }
 
 // Follows the host's tempo and beat; without them the beat runs on by itself
@@ -193,5 +229,33 @@ void Engine::runSampleLoop(juce::AudioBuffer<float>& buffer, const BlockControls
     if (pending.count > 0)
         echo.writeFeedback(pending, stereo);
     random.setSeed(draws.seed);
+}
+
+// The sample loop over silence in stages that hold silence: whatever would
+// read or write +0.0 is left out, and all that moves does so as in the loop
+// above: the random draws in the same order, the stutter and gate, the
+// grains and their spawning sample by sample (they share the draws and the
+// history's place); the echo's smoothers, sweeps and phases, which depend on
+// nothing else, a block at a time. IdleTests hold the two to the same output
+// bit for bit.
+void Engine::restSampleLoop(int numSamples, const BlockControls& c)
+{
+    const bool stereo = c.numChannels >= 2;
+    uint32_t activeGrains = cloud.activeGrainMask();
+    InlineRandom draws{random.getSeed()};
+    // The stutter and gate step in a copy the compiler keeps in registers.
+    GlitchStep stepping = glitch;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        StereoSample in;
+        stepping.process(c.glitchStep, history, draws, in);
+        cloud.rest(history, activeGrains);
+        if (c.row->cloudDensity > 0.0f)
+            cloud.runSpawnTimer(c.cloud, history, draws, activeGrains);
+        history.advance();
+    }
+    glitch = stepping;
+    random.setSeed(draws.seed);
+    echo.rest(numSamples, c.pitchStep, stereo);
 }
 } // namespace engine

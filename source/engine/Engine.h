@@ -68,10 +68,14 @@ private:
     template <bool ramping>
     [[gnu::flatten]] void runSampleLoop(juce::AudioBuffer<float>& buffer,
                                         const BlockControls& controls);
+    bool holdsSilence(const BlockControls& controls, bool stereo) const;
+    void noteSilence(bool silentInput, int numSamples, bool stereo);
+    [[gnu::flatten]] void restSampleLoop(int numSamples, const BlockControls& controls);
 
     double currentSampleRate = 44100.0;
-    double beatPosition = 0.0; // the engine's own beat, where the host gives none
-    juce::Random random;       // the stutter's, the gate's and the grains' draws
+    double beatPosition = 0.0;   // the engine's own beat, where the host gives none
+    juce::Random random;         // the stutter's, the gate's and the grains' draws
+    bool restsWhenSilent = true; // off only to test resting against processing
 
     // The stages, in the order of the signal.
     InputHistory history;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -28,6 +29,53 @@ constexpr float sqrtTwo = 1.4142135f;
 // once every 20 s without tempo sync.
 constexpr float autoPanRate = 1.2566371f; // 0.4π
 constexpr float driftRate = 0.31415927f;  // 0.1π
+
+// What a feedback path keeps below -180 dBFS (36 dB under the last bit of
+// 24-bit audio) is set to zero, so that a tail ends in true silence instead
+// of circling for ever in the last bits of a float.
+constexpr float inaudible = 0x1p-30f;
+
+inline float zeroBelowHearing(float x)
+{
+    return std::abs(x) < inaudible ? 0.0f : x;
+}
+
+inline uint32_t bitsOf(float x)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+// Whether samples hold nothing but +0.0, the one silence that every stage
+// keeps exactly as it is (a -0.0 can turn up in places as a +0.0 would not).
+// An OR of the bit patterns, so that it runs in vector lanes.
+inline bool holdsOnlyZeros(const float* samples, int n)
+{
+    uint32_t bits = 0;
+    for (int i = 0; i < n; ++i)
+        bits |= bitsOf(samples[i]);
+    return bits == 0;
+}
+
+inline bool isPositiveZero(float x)
+{
+    return bitsOf(x) == 0;
+}
+
+// How long a circular line has been written with nothing but +0.0, counted
+// up to its length: once it gets there, the whole line is silent. A stretch
+// holding anything else starts the count again.
+struct SilentRun
+{
+    int32_t samples = 0;
+
+    void note(bool silentStretch, int32_t written, int32_t length)
+    {
+        samples = silentStretch ? std::min(samples + written, length) : 0;
+    }
+    bool covers(int32_t length) const { return samples >= length; }
+};
 
 inline float clamp01(float x)
 {

@@ -11,15 +11,6 @@ constexpr short combTunings[] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617}
 constexpr short allPassTunings[] = {556, 441, 341, 225};
 constexpr int stereoSpread = 23;
 
-// juce::Reverb's guard against denormals, which on x86 also rounds away the
-// low bits of small values: part of its arithmetic, kept as it is.
-inline float undenormalised(float x)
-{
-    x += 0.1f;
-    x -= 0.1f;
-    return x;
-}
-
 bool isFrozen(float freezeMode)
 {
     return freezeMode >= 0.5f;
@@ -40,6 +31,7 @@ void Freeverb::Line::clear()
 {
     last = 0.0f;
     std::fill(buffer.begin(), buffer.end(), 0.0f);
+    silentRun.samples = size();
 }
 
 Freeverb::Freeverb()
@@ -172,11 +164,25 @@ void Freeverb::runCombs(std::array<Line, numCombs>& combs, const float* input, c
             for (int j = 0; j < numCombs; ++j)
             {
                 const float out = lines[j][at];
-                last[j] = undenormalised(out * glides.undamped[i] + last[j] * glides.damp[i]);
-                lines[j][at] = undenormalised(input[i] + last[j] * glides.feedback[i]);
+                last[j] = out * glides.undamped[i] + last[j] * glides.damp[i];
+                lines[j][at] = input[i] + last[j] * glides.feedback[i];
                 sum += out;
             }
             output[i] = sum;
+        }
+
+        // What a chunk stores is read again only in a later chunk, so it is
+        // brought below hearing to zero here, in vector lanes, off the
+        // combs' chains.
+        for (int j = 0; j < numCombs; ++j)
+        {
+            uint32_t bits = 0;
+            for (int at = 0; at < run; ++at)
+            {
+                lines[j][at] = zeroBelowHearing(lines[j][at]);
+                bits |= bitsOf(lines[j][at]);
+            }
+            combs[static_cast<size_t>(j)].noteStored(bits, run);
         }
 
         for (auto& line : combs)
@@ -189,6 +195,9 @@ void Freeverb::runCombs(std::array<Line, numCombs>& combs, const float* input, c
         combs[static_cast<size_t>(j)].last = last[j];
 }
 
+// An allpass halves what it keeps on each pass of silence, so FTZ takes its
+// tail to zero; it needs no threshold of its own.
+//
 // The allpasses in series, each over the whole chunk: within a chunk no
 // sample depends on another, so the compiler runs each one in vector lanes.
 void Freeverb::runAllPasses(std::array<Line, numAllPasses>& allPasses, float* signal,
@@ -200,12 +209,15 @@ void Freeverb::runAllPasses(std::array<Line, numAllPasses>& allPasses, float* si
             const int run = std::min(n - done, line.size() - line.index);
             float* __restrict stored = line.buffer.data() + line.index;
             float* __restrict x = signal + done;
+            uint32_t bits = 0;
             for (int i = 0; i < run; ++i)
             {
                 const float bufferedValue = stored[i];
-                stored[i] = undenormalised(x[i] + bufferedValue * 0.5f);
+                stored[i] = x[i] + bufferedValue * 0.5f;
+                bits |= bitsOf(stored[i]);
                 x[i] = bufferedValue - x[i];
             }
+            line.noteStored(bits, run);
             if ((line.index += run) == line.size())
                 line.index = 0;
             done += run;
@@ -256,6 +268,53 @@ void Freeverb::processMono(float* samples, int numSamples) noexcept
         for (int i = 0; i < n; ++i)
             s[i] = out[i] * glides.wet1[i] + s[i] * glides.dry[i];
         done += n;
+    }
+}
+
+bool Freeverb::holdsSilence(bool stereo) const noexcept
+{
+    for (int channel = 0; channel < (stereo ? 2 : 1); ++channel)
+    {
+        for (const auto& line : comb[channel])
+            if (!line.holdsSilence())
+                return false;
+        for (const auto& line : allPass[channel])
+            if (!line.holdsSilence())
+                return false;
+    }
+    return true;
+}
+
+// Silence through silent lines stores +0.0 where +0.0 was and gives +0.0
+// out: the combs' filters hold +0.0, and every gain is at least +0.0. So
+// only the lines' places and the smoothers change, as processing would move
+// them (the smoothers drawn as many times).
+void Freeverb::rest(int numSamples, bool stereo) noexcept
+{
+    // A smoother that has arrived stays where it is. One on its way glides
+    // in a copy the compiler keeps in registers.
+    const auto glide = [numSamples](juce::SmoothedValue<float>& smoother)
+    {
+        if (!smoother.isSmoothing())
+            return;
+        auto gliding = smoother;
+        for (int i = 0; i < numSamples && gliding.isSmoothing(); ++i)
+            gliding.getNextValue();
+        smoother = gliding;
+    };
+    glide(damping);
+    glide(feedback);
+    glide(dryGain);
+    glide(wetGain1);
+    if (stereo)
+        glide(wetGain2);
+
+    for (int channel = 0; channel < (stereo ? 2 : 1); ++channel)
+    {
+        for (auto& line : comb[channel])
+            line.moveOn(numSamples);
+        for (auto& line : allPass[channel])
+            line.moveOn(numSamples);
     }
 }
 } // namespace engine

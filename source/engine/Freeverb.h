@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EngineMath.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -8,18 +10,24 @@
 namespace engine
 {
 // juce::Reverb (FreeVerb's eight combs and four allpasses a channel, with
-// JUCE's tunings, smoothing and denormal guard), giving its output bit for
-// bit, at a fraction of its cost. juce::Reverb moves each of its 24 lines on
-// by a modulo every sample; here each line runs a chunk of samples at a time
-// over a contiguous stretch of its buffer. The result stays exact because:
+// JUCE's tunings and smoothing) at a fraction of its cost, and with a tail
+// that ends. juce::Reverb moves each of its 24 lines on by a modulo every
+// sample; here each line runs a chunk of samples at a time over a contiguous
+// stretch of its buffer. The chunks change nothing because:
 // - a chunk is never longer than the shortest line, so no line position is
 //   read or written twice within one, and every value a line reads in a
-//   chunk is the one juce::Reverb would read in that sample;
+//   chunk is the one a sample-by-sample run would read;
 // - every value is formed by the same float operations in the same order
 //   (the combs summed from the first to the last, the allpasses in series,
 //   the smoothers drawn once a sample in the same sequence).
-// DriftingReverbTests holds it to juce::Reverb across rates, block sizes,
-// chunk edges, freeze, mono and every setting moving.
+// One difference from juce::Reverb, on purpose: against denormals it adds
+// and takes away 0.1, which rounds every small value onto a grid of 7.5e-9
+// where the tail circles for ever at about -120 dBFS. Here what a comb stores
+// is set to zero below -180 dBFS (FTZ keeps denormals away), so a tail dies
+// to true silence, which lets the engine rest; the output stays within
+// 100 dB under its peak of juce::Reverb's. DriftingReverbTests holds the chunks to a plain
+// sample-by-sample run bit for bit, and that bound, across rates, block
+// sizes, chunk edges, freeze, mono and every setting moving.
 class Freeverb
 {
 public:
@@ -33,6 +41,14 @@ public:
     void processStereo(float* left, float* right, int numSamples) noexcept;
     void processMono(float* samples, int numSamples) noexcept;
 
+    // Whether every line the channels use holds only +0.0, so that silence
+    // in gives silence out and changes nothing but where the lines stand.
+    bool holdsSilence(bool stereo) const noexcept;
+
+    // What processing numSamples of silence does to a reverb that holds
+    // silence, without touching the lines: they and the smoothers move on.
+    void rest(int numSamples, bool stereo) noexcept;
+
 private:
     static constexpr int numCombs = 8, numAllPasses = 4, numChannels = 2;
     // The longest chunk: a block of 512 in four, and little stack.
@@ -44,10 +60,15 @@ private:
         std::vector<float> buffer;
         int index = 0;
         float last = 0.0f;
+        SilentRun silentRun;
 
         void setSize(int size);
         void clear();
         int size() const { return static_cast<int>(buffer.size()); }
+        // A stretch of n has just been stored, bitsStored the OR of its bits.
+        void noteStored(uint32_t bitsStored, int n) { silentRun.note(bitsStored == 0, n, size()); }
+        bool holdsSilence() const { return silentRun.covers(size()) && isPositiveZero(last); }
+        void moveOn(int n) { index = (index + n) % size(); }
     };
 
     // One chunk's smoothed values, drawn as juce::Reverb draws them.

@@ -6,6 +6,8 @@
 #include "engine/EngineMath.h"
 #include "engine/InputHistory.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 
 namespace engine
@@ -36,6 +38,17 @@ public:
     // gate for this sample.
     void process(const Controls& c, const InputHistory& history, InlineRandom& draws,
                  StereoSample& in);
+
+    // Whether +0.0 in, from a silent history, gives +0.0 out: a repeat reads
+    // silence before it is mixed in, and what the last one left is either a
+    // zero or mixed in at nothing (a zero of either sign added to +0.0 gives
+    // +0.0).
+    bool holdsSilence() const
+    {
+        return (juce::exactlyEqual(stutterOut[0], 0.0f) &&
+                juce::exactlyEqual(stutterOut[1], 0.0f)) ||
+               juce::exactlyEqual(stutterMix, 0.0f);
+    }
 
     int32_t stutterRemaining = 0;
     int32_t stutterLength = 1;

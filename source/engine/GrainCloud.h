@@ -41,6 +41,9 @@ public:
 
     uint32_t activeGrainMask() const;
     void render(const InputHistory& history, bool mono, uint32_t& active, StereoSample& cloud);
+    // One sample of the sounding grains over a silent history: they sum to
+    // +0.0 (their gains are at least +0.0), so they only move on.
+    void rest(const InputHistory& history, uint32_t& active);
     void runSpawnTimer(const Controls& c, const InputHistory& history, InlineRandom& draws,
                        uint32_t& active);
 
@@ -48,6 +51,7 @@ public:
     int32_t samplesToNextGrain = 0;
 
 private:
+    void moveOn(size_t slot, float historyLength, uint32_t& active);
     void spawnGrain(const Controls& c, const InputHistory& history, InlineRandom& draws);
 };
 
@@ -85,16 +89,30 @@ inline void GrainCloud::render(const InputHistory& history, bool mono, uint32_t&
             cloud.right += (window * grain.gainRight) * history.read(1, grain.readPosition);
         }
 
-        grain.readPosition += grain.rate;
-        if (grain.readPosition >= length)
-            grain.readPosition -= length;
+        moveOn(slot, length, active);
+    }
+}
 
-        grain.windowPhase += grain.phaseIncrement;
-        if (grain.windowPhase >= 1.0f)
-        {
-            grain.active = false;
-            active &= ~(1u << slot);
-        }
+inline void GrainCloud::rest(const InputHistory& history, uint32_t& active)
+{
+    const auto length = static_cast<float>(history.cloudLength);
+    for (uint32_t pending = active; pending != 0; pending &= pending - 1)
+        moveOn(static_cast<size_t>(__builtin_ctz(pending)), length, active);
+}
+
+// A grain moves on by a sample, and retires when its window ends.
+inline void GrainCloud::moveOn(size_t slot, float historyLength, uint32_t& active)
+{
+    auto& grain = grains[slot];
+    grain.readPosition += grain.rate;
+    if (grain.readPosition >= historyLength)
+        grain.readPosition -= historyLength;
+
+    grain.windowPhase += grain.phaseIncrement;
+    if (grain.windowPhase >= 1.0f)
+    {
+        grain.active = false;
+        active &= ~(1u << slot);
     }
 }
 

@@ -15,6 +15,7 @@ struct InputHistory
     std::array<std::vector<float>, 2> cloudBuffer;
     int32_t cloudLength = 0;
     int32_t cloudWritePos = 0;
+    SilentRun silence[2]; // of each channel's recordings
 
     // Allocates; not on the audio thread.
     void prepare(int32_t length)
@@ -23,6 +24,19 @@ struct InputHistory
         for (auto& channel : cloudBuffer)
             channel.assign(static_cast<size_t>(length), 0.0f);
         cloudWritePos = 0;
+        silence[0].samples = silence[1].samples = length;
+    }
+
+    // After a block's recordings: silent when the input was nothing but +0.0.
+    void noteInput(bool silent, int32_t numSamples, bool stereo)
+    {
+        for (int channel = 0; channel < (stereo ? 2 : 1); ++channel)
+            silence[channel].note(silent, numSamples, cloudLength);
+    }
+
+    bool holdsSilence(bool stereo) const
+    {
+        return silence[0].covers(cloudLength) && (!stereo || silence[1].covers(cloudLength));
     }
 
     void record(StereoSample in, bool stereo)

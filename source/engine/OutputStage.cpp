@@ -95,10 +95,16 @@ void OutputStage::process(juce::AudioBuffer<float>& buffer, int numChannels, con
                           RhythmGate& rhythm, const RhythmGate::Controls& rhythmControls)
 {
     // As in the sample loop, smoothers at rest are read once for the block.
-    if (smoothedMix.isSmoothing() || smoothedWidth.isSmoothing() || smoothedAutoPan.isSmoothing())
+    if (ramping())
         process<true>(buffer, numChannels, c, rhythm, rhythmControls);
     else
         process<false>(buffer, numChannels, c, rhythm, rhythmControls);
+}
+
+bool OutputStage::ramping() const
+{
+    return smoothedMix.isSmoothing() || smoothedWidth.isSmoothing() ||
+           smoothedAutoPan.isSmoothing();
 }
 
 template <bool ramping>
@@ -112,12 +118,6 @@ void OutputStage::process(juce::AudioBuffer<float>& buffer, int numChannels, con
     float* wetL = buffer.getWritePointer(0);
     float* wetR = stereo ? buffer.getWritePointer(1) : nullptr;
     const float panStep = autoPanRate / c.sampleRate;
-    const auto advancePan = [panStep](float& phase)
-    {
-        phase += panStep;
-        if (phase > twoPi)
-            phase -= twoPi;
-    };
 
     float mix = smoothedMix.getNextValue();
     float width = smoothedWidth.getNextValue();
@@ -145,7 +145,7 @@ void OutputStage::process(juce::AudioBuffer<float>& buffer, int numChannels, con
                       centreL, centreR);
         }
         for (int i = 0; i < n; ++i)
-            advancePan(autoPanPhase);
+            advancePan(autoPanPhase, panStep);
         return;
     }
 
@@ -173,7 +173,7 @@ void OutputStage::process(juce::AudioBuffer<float>& buffer, int numChannels, con
             stretch.pan[i] = pan;
             stretch.gate[i] = gate;
             if (stereo)
-                advancePan(panPhase);
+                advancePan(panPhase, panStep);
             stretch.panPhase[i] = panPhase;
         }
 
@@ -188,6 +188,45 @@ void OutputStage::process(juce::AudioBuffer<float>& buffer, int numChannels, con
         }
     }
 
+    rhythm.rhythmGain = gate;
+    autoPanPhase = panPhase;
+}
+
+// The steps of process without the mixing, in its order for each: the
+// smoothers drawn as often (independent of one another, so each runs through
+// the block alone), the gate's glide and the pan phase sample by sample, and
+// at rest the pan phase alone.
+void OutputStage::rest(int numSamples, int numChannels, const Controls& c, RhythmGate& rhythm,
+                       const RhythmGate::Controls& r)
+{
+    const bool stereo = numChannels >= 2;
+    const float panStep = autoPanRate / c.sampleRate;
+    const bool wasRamping = ramping();
+
+    smoothedMix.getNextValue();
+    smoothedWidth.getNextValue();
+    const float pan = smoothedAutoPan.getNextValue();
+    if (wasRamping)
+        for (auto* smoother : {&smoothedMix, &smoothedWidth, &smoothedAutoPan})
+            for (int i = 1; i < numSamples && smoother->isSmoothing(); ++i)
+                smoother->getNextValue();
+
+    if (!wasRamping && rhythm.atRest(r) && juce::exactlyEqual(pan, 0.0f))
+    {
+        if (stereo)
+            for (int i = 0; i < numSamples; ++i)
+                advancePan(autoPanPhase, panStep);
+        return;
+    }
+
+    float gate = rhythm.rhythmGain;
+    float panPhase = autoPanPhase;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        gate += r.onePole * (rhythm.target(r, i) - gate);
+        if (stereo)
+            advancePan(panPhase, panStep);
+    }
     rhythm.rhythmGain = gate;
     autoPanPhase = panPhase;
 }

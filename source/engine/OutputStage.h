@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineMath.h"
 #include "engine/RhythmGate.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -37,10 +38,24 @@ public:
     void process(juce::AudioBuffer<float>& buffer, int numChannels, const Controls& c,
                  RhythmGate& rhythm, const RhythmGate::Controls& rhythmControls);
 
+    // Silence dry and wet gives silence out (every gain is at least +0.0):
+    // only the smoothers, the gate's glide and the pan LFO move on, as
+    // process would move them.
+    void rest(int numSamples, int numChannels, const Controls& c, RhythmGate& rhythm,
+              const RhythmGate::Controls& rhythmControls);
+
     float autoPanPhase = 0.0f;
 
 private:
     using Smoothed = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
+    bool ramping() const;
+    static void advancePan(float& phase, float step)
+    {
+        phase += step;
+        if (phase > twoPi)
+            phase -= twoPi;
+    }
 
     template <bool ramping>
     void process(juce::AudioBuffer<float>& buffer, int numChannels, const Controls& c,
