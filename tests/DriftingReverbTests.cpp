@@ -197,7 +197,12 @@ TEST(DriftingReverb, RestingOnSilenceChangesNothingAfter)
             c = a;
             d = b;
             if (rest)
-                resting.rest(n, stereo);
+            {
+                auto clock = resting.restingClock(stereo);
+                for (int i = 0; i < n; ++i)
+                    clock.step();
+                resting.resume(clock, n);
+            }
             else
                 process(resting, a.data(), b.data(), n, stereo);
             process(processing, c.data(), d.data(), n, stereo);

@@ -30,7 +30,11 @@ public:
 
     // Silence through a reverb that holds silence, which only moves on.
     bool holdsSilence(bool stereo) const { return reverb.holdsSilence(stereo); }
-    void rest(int numSamples, int numChannels) { reverb.rest(numSamples, numChannels > 1); }
+    Freeverb::RestingClock restingClock(bool stereo) const { return reverb.restingClock(stereo); }
+    void resume(const Freeverb::RestingClock& clock, int numSamples)
+    {
+        reverb.resume(clock, numSamples);
+    }
 
     float driftPhase = 0.0f;
 

@@ -150,61 +150,36 @@ bool EchoVoice::holdsSilence(bool stereo) const
     return true;
 }
 
-// Each of these moves by itself, so each runs through the block alone, the
-// channels side by side: a reverse tap's phase sample by sample against its
-// window (which moves only while the delay or spread glides), and a
-// shifter's sweep, once for both channels while they are in step.
-void EchoVoice::rest(int numSamples, float pitchStep, bool stereo)
+// The smoothers at rest are read once, as the sample loop reads them.
+EchoVoice::RestingClock EchoVoice::restingClock(float pitchStep, bool stereo)
 {
-    const auto window = [this](size_t channel, const Controls& k)
-    { return reverseWindow(channelDelay(channel, k.delaySamples, k.spread)); };
-    const auto move = [](float& phase, float w)
-    {
-        phase += 1.0f;
-        if (phase >= w)
-            phase -= w;
-    };
-
-    float left = reversePhase[0], right = reversePhase[1];
-    if (!ramping())
+    RestingClock clock{this,
+                       ramping(),
+                       stereo,
+                       stereo && shiftersInStep(),
+                       pitchStep,
+                       {},
+                       {reversePhase[0], reversePhase[1]},
+                       {pitchShifters[0].writePos, pitchShifters[1].writePos},
+                       {pitchShifters[0].phase, pitchShifters[1].phase}};
+    if (!clock.ramping)
     {
         const auto k = nextControls();
-        const float windowLeft = window(0, k), windowRight = window(1, k);
-        for (int i = 0; i < numSamples; ++i)
-        {
-            move(left, windowLeft);
-            if (stereo)
-                move(right, windowRight);
-        }
+        clock.window[0] = reverseWindow(0, k);
+        clock.window[1] = reverseWindow(1, k);
     }
-    else
-    {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto k = nextControls();
-            move(left, window(0, k));
-            if (stereo)
-                move(right, window(1, k));
-        }
-    }
-    reversePhase[0] = left;
-    reversePhase[1] = right;
+    return clock;
+}
 
-    const bool inStep = stereo && shiftersInStep();
-    auto& [shifterL, shifterR] = pitchShifters;
-    int32_t writeL = shifterL.writePos, writeR = shifterR.writePos;
-    float phaseL = shifterL.phase, phaseR = shifterR.phase;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        sweep(writeL, phaseL, pitchStep);
-        if (stereo && !inStep)
-            sweep(writeR, phaseR, pitchStep);
-    }
-    shifterL.writePos = writeL;
-    shifterL.phase = phaseL;
-    shifterR.writePos = inStep ? writeL : writeR;
-    shifterR.phase = inStep ? phaseL : phaseR;
-
+void EchoVoice::resume(const RestingClock& clock, int numSamples)
+{
+    const int right = clock.shiftersInStep ? 0 : 1;
+    reversePhase[0] = clock.reversePhase[0];
+    reversePhase[1] = clock.reversePhase[1];
+    pitchShifters[0].writePos = clock.shifterWritePos[0];
+    pitchShifters[0].phase = clock.shifterPhase[0];
+    pitchShifters[1].writePos = clock.shifterWritePos[right];
+    pitchShifters[1].phase = clock.shifterPhase[right];
     delayWritePos =
         static_cast<int32_t>((static_cast<int64_t>(delayWritePos) + numSamples) % delayLength);
 }

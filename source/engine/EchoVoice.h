@@ -159,8 +159,23 @@ public:
 
     // Silence through a voice that holds silence: nothing is read or
     // written; the smoothers, the shifters' sweeps, the reverse taps and the
-    // write index move on as numSamples of step and advance would move them.
-    void rest(int numSamples, float pitchStep, bool stereo);
+    // write index move on as steps and advances would move them. They move
+    // in a copy, which the engine steps sample by sample beside the other
+    // stages' and then hands back.
+    struct RestingClock
+    {
+        EchoVoice* voice; // whose smoothers glide, when they do
+        bool ramping, stereo, shiftersInStep;
+        float pitchStep;
+        float window[2]; // the reverse taps'
+        float reversePhase[2];
+        int32_t shifterWritePos[2];
+        float shifterPhase[2];
+
+        void step();
+    };
+    RestingClock restingClock(float pitchStep, bool stereo);
+    void resume(const RestingClock& clock, int numSamples);
 
     std::array<std::vector<float>, 2> delayBuffer;
     int32_t delayLength = 0;
@@ -194,7 +209,10 @@ private:
     float pitchShift(PitchShifter& shifter, const ShifterTaps& taps, float tap, float pitchMix,
                      float pitchStep);
     float reverseTap(size_t channel, float channelDelay, float reverseMix);
-    float moveReversePhase(size_t channel, float window);
+    float reverseWindow(size_t channel, const Controls& k) const
+    {
+        return reverseWindow(channelDelay(channel, k.delaySamples, k.spread));
+    }
     bool toneFilterHoldsSilence(size_t channel) const;
 
     double sampleRate = 44100.0;
@@ -309,13 +327,12 @@ inline float EchoVoice::pitchShift(PitchShifter& shifter, const ShifterTaps& tap
     return tap * (1.0f - pitchMix) + pitchMix * shifted;
 }
 
-inline float EchoVoice::moveReversePhase(size_t channel, float window)
+// A reverse tap's phase moves on by a sample within its window.
+inline void moveReversePhase(float& phase, float window)
 {
-    float& phase = reversePhase[channel];
     phase += 1.0f;
     if (phase >= window)
         phase -= window;
-    return phase;
 }
 
 // Two sin²-windowed holds taken from around the channel's delay, half a
@@ -323,7 +340,8 @@ inline float EchoVoice::moveReversePhase(size_t channel, float window)
 inline float EchoVoice::reverseTap(size_t channel, float channelDelay, float reverseMix)
 {
     const float window = reverseWindow(channelDelay);
-    const float phase = moveReversePhase(channel, window);
+    float& phase = reversePhase[channel];
+    moveReversePhase(phase, window);
 
     // Unheard, the tap only keeps its phase moving.
     if (juce::exactlyEqual(reverseMix, 0.0f))
@@ -457,6 +475,25 @@ inline void EchoVoice::writeFeedback(const FeedbackStretch& stretch, bool stereo
         const int beforeEnd = std::min(count, delayLength - start);
         std::copy(saturated, saturated + beforeEnd, line + start);
         std::copy(saturated + beforeEnd, saturated + count, line);
+    }
+}
+// Mirrors what step and advance move, sample by sample: a window moves only
+// while the delay or spread glides, and in step the shifters sweep as one.
+inline void EchoVoice::RestingClock::step()
+{
+    if (ramping)
+    {
+        const auto k = voice->nextControls();
+        window[0] = voice->reverseWindow(0, k);
+        window[1] = voice->reverseWindow(1, k);
+    }
+    engine::moveReversePhase(reversePhase[0], window[0]);
+    sweep(shifterWritePos[0], shifterPhase[0], pitchStep);
+    if (stereo)
+    {
+        engine::moveReversePhase(reversePhase[1], window[1]);
+        if (!shiftersInStep)
+            sweep(shifterWritePos[1], shifterPhase[1], pitchStep);
     }
 }
 } // namespace engine

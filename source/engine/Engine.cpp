@@ -108,11 +108,7 @@ void Engine::processPiece(juce::AudioBuffer<float>& buffer, const ParameterValue
     // silent input already is: the stages then only move on.
     if (silentInput && restsWhenSilent && holdsSilence(c, stereo))
     {
-        restSampleLoop(numSamples, c);
-        reverb.rest(numSamples, numChannels);
-        if (c.glitch > 0.0f)
-            crusher.rest(numSamples, numChannels, c.crusher);
-        output.rest(numSamples, numChannels, c.output, rhythm, c.rhythm);
+        rest(numSamples, c);
         return;
     }
 
@@ -231,20 +227,25 @@ void Engine::runSampleLoop(juce::AudioBuffer<float>& buffer, const BlockControls
     random.setSeed(draws.seed);
 }
 
-// The sample loop over silence in stages that hold silence: whatever would
-// read or write +0.0 is left out, and all that moves does so as in the loop
-// above: the random draws in the same order, the stutter and gate, the
-// grains and their spawning sample by sample (they share the draws and the
-// history's place); the echo's smoothers, sweeps and phases, which depend on
-// nothing else, a block at a time. IdleTests hold the two to the same output
-// bit for bit.
-void Engine::restSampleLoop(int numSamples, const BlockControls& c)
+// The block over silence in stages that hold silence: whatever would read
+// or write +0.0 is left out, and all that moves does so as processing moves
+// it: the random draws in the same order, the stutter and gate, the grains
+// and their spawning, the echo's smoothers, sweeps and phases, the reverb's
+// smoothers, the gate's glide and the pan LFO, the places in the lines and
+// the crusher's counters. Each of those is a chain from sample to sample;
+// stepping them all in one loop, in copies held in registers, lets the
+// processor run the chains side by side. IdleTests hold resting to
+// processing bit for bit.
+void Engine::rest(int numSamples, const BlockControls& c)
 {
     const bool stereo = c.numChannels >= 2;
     uint32_t activeGrains = cloud.activeGrainMask();
     InlineRandom draws{random.getSeed()};
-    // The stutter and gate step in a copy the compiler keeps in registers.
     GlitchStep stepping = glitch;
+    auto echoClock = echo.restingClock(c.pitchStep, stereo);
+    auto reverbClock = reverb.restingClock(stereo);
+    auto outputClock = output.restingClock(c.numChannels, c.output, rhythm, c.rhythm);
+
     for (int i = 0; i < numSamples; ++i)
     {
         StereoSample in;
@@ -253,9 +254,17 @@ void Engine::restSampleLoop(int numSamples, const BlockControls& c)
         if (c.row->cloudDensity > 0.0f)
             cloud.runSpawnTimer(c.cloud, history, draws, activeGrains);
         history.advance();
+        echoClock.step();
+        reverbClock.step();
+        outputClock.step(i);
     }
+
     glitch = stepping;
     random.setSeed(draws.seed);
-    echo.rest(numSamples, c.pitchStep, stereo);
+    echo.resume(echoClock, numSamples);
+    reverb.resume(reverbClock, numSamples);
+    if (c.glitch > 0.0f)
+        crusher.rest(numSamples, c.numChannels, c.crusher);
+    output.resume(outputClock, rhythm);
 }
 } // namespace engine

@@ -70,7 +70,7 @@ private:
                                         const BlockControls& controls);
     bool holdsSilence(const BlockControls& controls, bool stereo) const;
     void noteSilence(bool silentInput, int numSamples, bool stereo);
-    [[gnu::flatten]] void restSampleLoop(int numSamples, const BlockControls& controls);
+    [[gnu::flatten]] void rest(int numSamples, const BlockControls& controls);
 
     double currentSampleRate = 44100.0;
     double beatPosition = 0.0;   // the engine's own beat, where the host gives none

@@ -288,28 +288,16 @@ bool Freeverb::holdsSilence(bool stereo) const noexcept
 // Silence through silent lines stores +0.0 where +0.0 was and gives +0.0
 // out: the combs' filters hold +0.0, and every gain is at least +0.0. So
 // only the lines' places and the smoothers change, as processing would move
-// them (the smoothers drawn as many times).
-void Freeverb::rest(int numSamples, bool stereo) noexcept
+// them (the smoothers drawn as many times, each on its own).
+void Freeverb::resume(const RestingClock& clock, int numSamples) noexcept
 {
-    // A smoother that has arrived stays where it is. One on its way glides
-    // in a copy the compiler keeps in registers.
-    const auto glide = [numSamples](juce::SmoothedValue<float>& smoother)
-    {
-        if (!smoother.isSmoothing())
-            return;
-        auto gliding = smoother;
-        for (int i = 0; i < numSamples && gliding.isSmoothing(); ++i)
-            gliding.getNextValue();
-        smoother = gliding;
-    };
-    glide(damping);
-    glide(feedback);
-    glide(dryGain);
-    glide(wetGain1);
-    if (stereo)
-        glide(wetGain2);
+    damping = clock.damping;
+    feedback = clock.feedback;
+    dryGain = clock.dryGain;
+    wetGain1 = clock.wetGain1;
+    wetGain2 = clock.wetGain2;
 
-    for (int channel = 0; channel < (stereo ? 2 : 1); ++channel)
+    for (int channel = 0; channel < (clock.stereo ? 2 : 1); ++channel)
     {
         for (auto& line : comb[channel])
             line.moveOn(numSamples);

@@ -45,9 +45,30 @@ public:
     // in gives silence out and changes nothing but where the lines stand.
     bool holdsSilence(bool stereo) const noexcept;
 
-    // What processing numSamples of silence does to a reverb that holds
-    // silence, without touching the lines: they and the smoothers move on.
-    void rest(int numSamples, bool stereo) noexcept;
+    // What processing silence does to a reverb that holds silence, without
+    // touching the lines: the smoothers glide, in a copy stepped sample by
+    // sample beside the other stages', and the lines move on.
+    struct RestingClock
+    {
+        juce::SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;
+        bool stereo;
+
+        // Drawn as processing draws them (an arrived smoother stays put).
+        void step() noexcept
+        {
+            damping.getNextValue();
+            feedback.getNextValue();
+            dryGain.getNextValue();
+            wetGain1.getNextValue();
+            if (stereo)
+                wetGain2.getNextValue();
+        }
+    };
+    RestingClock restingClock(bool stereo) const noexcept
+    {
+        return {damping, feedback, dryGain, wetGain1, wetGain2, stereo};
+    }
+    void resume(const RestingClock& clock, int numSamples) noexcept;
 
 private:
     static constexpr int numCombs = 8, numAllPasses = 4, numChannels = 2;

@@ -192,42 +192,38 @@ void OutputStage::process(juce::AudioBuffer<float>& buffer, int numChannels, con
     autoPanPhase = panPhase;
 }
 
-// The steps of process without the mixing, in its order for each: the
-// smoothers drawn as often (independent of one another, so each runs through
-// the block alone), the gate's glide and the pan phase sample by sample, and
-// at rest the pan phase alone.
-void OutputStage::rest(int numSamples, int numChannels, const Controls& c, RhythmGate& rhythm,
-                       const RhythmGate::Controls& r)
+// The steps of process without the mixing: the smoothers read once for the
+// block and then, while they glide, once a sample; at rest (in mono the pan
+// phase does not move there either) the gate holds.
+OutputStage::RestingClock OutputStage::restingClock(int numChannels, const Controls& c,
+                                                    const RhythmGate& rhythm,
+                                                    const RhythmGate::Controls& r)
 {
-    const bool stereo = numChannels >= 2;
-    const float panStep = autoPanRate / c.sampleRate;
     const bool wasRamping = ramping();
+    RestingClock clock{smoothedMix,
+                       smoothedWidth,
+                       smoothedAutoPan,
+                       &rhythm,
+                       r,
+                       wasRamping,
+                       false,
+                       numChannels >= 2,
+                       autoPanRate / c.sampleRate,
+                       rhythm.rhythmGain,
+                       autoPanPhase};
+    clock.mix.getNextValue();
+    clock.width.getNextValue();
+    const float pan = clock.autoPan.getNextValue();
+    clock.atRest = !wasRamping && rhythm.atRest(r) && juce::exactlyEqual(pan, 0.0f);
+    return clock;
+}
 
-    smoothedMix.getNextValue();
-    smoothedWidth.getNextValue();
-    const float pan = smoothedAutoPan.getNextValue();
-    if (wasRamping)
-        for (auto* smoother : {&smoothedMix, &smoothedWidth, &smoothedAutoPan})
-            for (int i = 1; i < numSamples && smoother->isSmoothing(); ++i)
-                smoother->getNextValue();
-
-    if (!wasRamping && rhythm.atRest(r) && juce::exactlyEqual(pan, 0.0f))
-    {
-        if (stereo)
-            for (int i = 0; i < numSamples; ++i)
-                advancePan(autoPanPhase, panStep);
-        return;
-    }
-
-    float gate = rhythm.rhythmGain;
-    float panPhase = autoPanPhase;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        gate += r.onePole * (rhythm.target(r, i) - gate);
-        if (stereo)
-            advancePan(panPhase, panStep);
-    }
-    rhythm.rhythmGain = gate;
-    autoPanPhase = panPhase;
+void OutputStage::resume(const RestingClock& clock, RhythmGate& rhythm)
+{
+    smoothedMix = clock.mix;
+    smoothedWidth = clock.width;
+    smoothedAutoPan = clock.autoPan;
+    rhythm.rhythmGain = clock.gate;
+    autoPanPhase = clock.panPhase;
 }
 } // namespace engine

@@ -11,6 +11,8 @@ namespace engine
 // mid/side width and an equal-power auto-pan centred at unity.
 class OutputStage
 {
+    using Smoothed = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
 public:
     struct Controls
     {
@@ -40,22 +42,44 @@ public:
 
     // Silence dry and wet gives silence out (every gain is at least +0.0):
     // only the smoothers, the gate's glide and the pan LFO move on, as
-    // process would move them.
-    void rest(int numSamples, int numChannels, const Controls& c, RhythmGate& rhythm,
-              const RhythmGate::Controls& rhythmControls);
+    // process would move them, in a copy stepped sample by sample beside the
+    // other stages' and then handed back.
+    struct RestingClock
+    {
+        Smoothed mix, width, autoPan;
+        const RhythmGate* rhythm;
+        RhythmGate::Controls r;
+        bool ramping, atRest, stereo;
+        float panStep, gate, panPhase;
+
+        void step(int sampleIndex)
+        {
+            if (ramping && sampleIndex > 0)
+            {
+                mix.getNextValue();
+                width.getNextValue();
+                autoPan.getNextValue();
+            }
+            if (!atRest)
+                gate += r.onePole * (rhythm->target(r, sampleIndex) - gate);
+            if (stereo)
+                advancePan(panPhase, panStep);
+        }
+    };
+    RestingClock restingClock(int numChannels, const Controls& c, const RhythmGate& rhythm,
+                              const RhythmGate::Controls& rhythmControls);
+    void resume(const RestingClock& clock, RhythmGate& rhythm);
 
     float autoPanPhase = 0.0f;
 
 private:
-    using Smoothed = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
-
-    bool ramping() const;
     static void advancePan(float& phase, float step)
     {
         phase += step;
         if (phase > twoPi)
             phase -= twoPi;
     }
+    bool ramping() const;
 
     template <bool ramping>
     void process(juce::AudioBuffer<float>& buffer, int numChannels, const Controls& c,
