@@ -8,6 +8,11 @@
 #include "ValueText.h"
 #include "engine/Engine.h"
 
+// DistrhoPluginInfo.h is read by DPF's preprocessor; its facts of the effect
+// are tied here to where the effect keeps them.
+static_assert(DISTRHO_PLUGIN_CLAP_TAIL_SECONDS == engine::historySeconds,
+              "the tail told to CLAP hosts is the four seconds the effect keeps");
+
 START_NAMESPACE_DISTRHO
 
 namespace

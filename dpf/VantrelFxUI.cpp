@@ -15,6 +15,10 @@ namespace juce::detail
 bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 } // namespace juce::detail
 
+static_assert(DISTRHO_UI_DEFAULT_WIDTH == DelayReverbEditor::designWidth &&
+                  DISTRHO_UI_DEFAULT_HEIGHT == DelayReverbEditor::designHeight,
+              "DPF opens the editor's window at the editor's design size");
+
 START_NAMESPACE_DISTRHO
 
 class VantrelFxUI : public UI, private juce::ComponentListener

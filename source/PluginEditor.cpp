@@ -5,8 +5,6 @@
 
 namespace
 {
-constexpr int logicalWidth = 1240, logicalHeight = 640;
-
 enum MenuId
 {
     undoId = 10,
@@ -134,7 +132,7 @@ DelayReverbEditor::DelayReverbEditor(EditableProcessor& pluginProcessor)
 
 juce::Point<int> DelayReverbEditor::sizeAt(float zoom)
 {
-    return {juce::roundToInt(logicalWidth * zoom), juce::roundToInt(logicalHeight * zoom)};
+    return {juce::roundToInt(designWidth * zoom), juce::roundToInt(designHeight * zoom)};
 }
 
 DelayReverbEditor::~DelayReverbEditor()
@@ -148,7 +146,7 @@ DelayReverbEditor::~DelayReverbEditor()
 // drawing stays sharp (at 100 % the transform is the identity).
 void DelayReverbEditor::resized()
 {
-    picture.setBounds(0, 0, logicalWidth, logicalHeight);
+    picture.setBounds(0, 0, designWidth, designHeight);
     auto area = picture.getLocalBounds().reduced(16);
     auto top = area.removeFromTop(std::min(50, area.getHeight()));
     titleBanner.setBounds(top.removeFromLeft(std::min(420, top.getWidth() / 2)));
@@ -175,7 +173,7 @@ void DelayReverbEditor::resized()
     area.removeFromLeft(12);
     syncPage.setBounds(area);
 
-    scanlines.setBounds(0, 0, logicalWidth, logicalHeight);
+    scanlines.setBounds(0, 0, designWidth, designHeight);
 
     for (auto* child : getChildren())
         child->setTransform(juce::AffineTransform::scale(zoom));
@@ -221,9 +219,9 @@ bool DelayReverbEditor::zoomFits(float step) const
     if (display == nullptr)
         return true;
     const float hostScale = juce::Component::getApproximateScaleFactorForComponent(this);
-    return static_cast<float>(logicalWidth) * step * hostScale <=
+    return static_cast<float>(designWidth) * step * hostScale <=
                static_cast<float>(display->userArea.getWidth()) &&
-           static_cast<float>(logicalHeight) * step * hostScale <=
+           static_cast<float>(designHeight) * step * hostScale <=
                static_cast<float>(display->userArea.getHeight());
 }
 

@@ -38,7 +38,10 @@ public:
     float getZoom() const { return zoom; }
     void setZoom(float newZoom);
 
-    // The window's size in pixels at a zoom: the 1240 x 640 design scaled.
+    // The design's size in pixels at 100 %.
+    static constexpr int designWidth = 1240, designHeight = 640;
+
+    // The window's size in pixels at a zoom: the design scaled.
     static juce::Point<int> sizeAt(float zoom);
 
     // Whether the editor at this zoom fits the display it is on (the main
