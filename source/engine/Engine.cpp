@@ -156,6 +156,16 @@ HostPosition Engine::resolve(const HostReport& host) const
     return position;
 }
 
+// The engine's central switch. "Ramping" means one of the echo's nine
+// smoothed controls (feedback, echo and cloud levels, delay, pitch mix, input
+// gain, spread, bounce, reverse) is still gliding towards a new target, so
+// every sample needs its own values. Most blocks glide nothing, so the loop
+// is compiled twice: the still version reads the controls once and may defer
+// the lines' feedback writes a stretch at a time. Each version is flattened
+// (every call inlined into it), so the stages' per-sample steps become one
+// loop body the compiler schedules as a whole. The two give the same samples
+// bit for bit; the block-size differential test moves the controls across
+// block edges.
 void Engine::runSampleLoop(juce::AudioBuffer<float>& buffer, const BlockControls& c)
 {
     if (echo.ramping())

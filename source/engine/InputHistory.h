@@ -8,8 +8,9 @@
 
 namespace engine
 {
-// The last four seconds of plain input, recorded also while frozen: the grain
-// cloud replays it and the stutter repeats slices of it.
+// The last four seconds of plain input, recorded also while frozen. Two
+// stages read it: the grain cloud replays it, and the glitch step's stutter
+// repeats slices of it (its members are named for the cloud).
 struct InputHistory
 {
     std::array<std::vector<float>, 2> cloudBuffer;
