@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ParameterIds.h"
-#include "presets/ABCompare.h"
-#include "presets/UndoHistory.h"
+#include "editing/ABCompare.h"
+#include "editing/UndoHistory.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

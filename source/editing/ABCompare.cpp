@@ -1,4 +1,4 @@
-#include "presets/ABCompare.h"
+#include "editing/ABCompare.h"
 
 ABCompare::ABCompare(juce::AudioProcessor& processor)
     : parameters(processor.getParameters().begin(), processor.getParameters().end())

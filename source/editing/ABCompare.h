@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presets/ParameterMoves.h"
+#include "editing/ParameterMoves.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,4 +1,4 @@
-#include "presets/UndoHistory.h"
+#include "editing/UndoHistory.h"
 
 UndoHistory::UndoHistory(juce::AudioProcessor& processor)
 {

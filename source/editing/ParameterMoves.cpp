@@ -1,4 +1,4 @@
-#include "presets/ParameterMoves.h"
+#include "editing/ParameterMoves.h"
 
 namespace parameterMoves
 {
