@@ -194,7 +194,7 @@ const std::vector<Configuration>& configurations()
 juce::AudioBuffer<float> render(const Configuration& c, const juce::AudioBuffer<float>& input,
                                 int blockSize)
 {
-    Engine e(c.sampleRate, c.channels);
+    TestProcessor e(c.sampleRate, c.channels);
     for (const auto& [id, value] : c.settings)
         e.set(id, value);
     e.prepare();

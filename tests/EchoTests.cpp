@@ -8,7 +8,7 @@ constexpr double rate = 48000.0;
 
 // Runs silence until the echo time has settled, then an impulse, and returns
 // the output from the impulse on.
-juce::AudioBuffer<float> impulseResponse(Engine& e, double seconds, bool leftOnly = false)
+juce::AudioBuffer<float> impulseResponse(TestProcessor& e, double seconds, bool leftOnly = false)
 {
     e.run(silence(2, e.samples(0.3)));
     auto input = silence(2, e.samples(seconds));
@@ -18,7 +18,7 @@ juce::AudioBuffer<float> impulseResponse(Engine& e, double seconds, bool leftOnl
     return e.run(input);
 }
 
-juce::AudioBuffer<float> toneBurst(Engine& e, double frequency, double seconds, double total)
+juce::AudioBuffer<float> toneBurst(TestProcessor& e, double frequency, double seconds, double total)
 {
     auto input = silence(2, e.samples(total));
     const int n = e.samples(seconds);
@@ -40,7 +40,7 @@ TEST(EchoVoice, FirstEchoArrivesAtTheVoicingsDelay)
     const std::pair<int, float> voicings[] = {{0, 420.0f}, {1, 240.0f}, {4, 380.0f}, {11, 1500.0f}};
     for (const auto& [preset, delayMs] : voicings)
     {
-        Engine e(rate);
+        TestProcessor e(rate);
         makeDryEcho(e);
         e.set("preset", static_cast<float>(preset));
         e.prepare();
@@ -65,7 +65,7 @@ TEST(EchoVoice, TempoSyncSetsTheEchoFromDivisionAndTempo)
         {120.0, 3, 24000}, {90.0, 3, 32000}, {120.0, 0, 6000}, {40.0, 5, 192000 - 2}};
     for (const auto& c : cases)
     {
-        Engine e(rate);
+        TestProcessor e(rate);
         makeDryEcho(e);
         e.set("tempoSync", 1).set("division", c.division);
         auto& head = e.head;
@@ -83,7 +83,7 @@ TEST(EchoVoice, ReadPositionRoundedOntoTheLineEndWrapsToItsStart)
 {
     const auto firstEchoEnergy = [](int impulseAt)
     {
-        Engine e(rate);
+        TestProcessor e(rate);
         makeDryEcho(e);
         e.set("preset", 4); // Velvet Cave, 380 ms
         e.prepare();
@@ -101,7 +101,7 @@ TEST(EchoVoice, ReadPositionRoundedOntoTheLineEndWrapsToItsStart)
 
 TEST(EchoVoice, SpreadDelaysTheRightChannelByThirtyPercent)
 {
-    Engine e(rate);
+    TestProcessor e(rate);
     makeDryEcho(e);
     e.set("spread", 1).set("stereo", 1);
     e.prepare();
@@ -117,7 +117,7 @@ TEST(EchoVoice, SpreadDelaysTheRightChannelByThirtyPercent)
 
 TEST(EchoVoice, FullBounceAlternatesRepeatsBetweenChannels)
 {
-    Engine e(rate);
+    TestProcessor e(rate);
     makeDryEcho(e);
     e.set("preset", 1).set("intensity", 1).set("bounce", 1); // Glass Ping, 240 ms, bounce allowed
     e.prepare();
@@ -136,7 +136,7 @@ TEST(EchoVoice, FullBounceAlternatesRepeatsBetweenChannels)
 
 TEST(EchoVoice, MonoRunsTheFirstChannelOnly)
 {
-    Engine e(rate, 1);
+    TestProcessor e(rate, 1);
     makeDryEcho(e);
     e.set("cloudAmt", 1);
     e.prepare();
@@ -163,7 +163,7 @@ TEST(EchoVoice, PitchShifterRaisesEachRepeatByTheInterval)
     // Angel Choir shifts its feedback by +12 semitones at full intensity.
     for (const auto& c : {Case{1.0f, 880.0}, Case{0.0f, 440.0}})
     {
-        Engine e(rate);
+        TestProcessor e(rate);
         makeDryEcho(e);
         e.set("intensity", 1).set("pitchAmt", c.pitchAmt);
         e.prepare();
@@ -184,7 +184,7 @@ TEST(EchoVoice, PitchShifterRaisesEachRepeatByTheInterval)
 
 TEST(EchoVoice, FreezeCyclesTheLineWithoutTakingNewInput)
 {
-    Engine quiet(rate), loud(rate);
+    TestProcessor quiet(rate), loud(rate);
     const auto burst = noise(2, quiet.samples(0.6), 21, 0.9f);
 
     for (auto* e : {&quiet, &loud})
@@ -218,7 +218,7 @@ TEST(EchoVoice, FreezeCyclesTheLineWithoutTakingNewInput)
 
 TEST(EchoVoice, RecirculatingSignalStaysInsideUnity)
 {
-    Engine e(rate);
+    TestProcessor e(rate);
     e.set("preset", 13)
         .set("intensity", 1)
         .set("glitch", 0); // Solar Flare: bright, pitched, long feedback

@@ -4,7 +4,7 @@
 
 TEST(Frame, EmptyBlocksAndBuffersWithoutChannelsAreLeftAlone)
 {
-    Engine e;
+    TestProcessor e;
     e.prepare();
     juce::MidiBuffer midi;
     const double beat = e.probe.beatPosition();
@@ -22,7 +22,7 @@ TEST(Frame, EmptyBlocksAndBuffersWithoutChannelsAreLeftAlone)
 // processed exactly as a stereo buffer would be, the rest pass untouched.
 TEST(Frame, ChannelsBeyondTheSecondPassUntouched)
 {
-    Engine wide, stereo;
+    TestProcessor wide, stereo;
     wide.prepare();
     stereo.prepare();
     const auto input = noise(4, 48000, 5);
@@ -43,7 +43,7 @@ TEST(Frame, PresetValuesRoundHalfToEvenAndClamp)
                                            {20.0f, 15}, {9.0f, 9}, {0.49f, 0}};
     for (const auto& [raw, row] : cases)
     {
-        Engine e;
+        TestProcessor e;
         e.prepare();
         e.probe.setRaw("preset", raw);
         e.run(silence(2, 64));
@@ -66,7 +66,7 @@ TEST(Frame, BeatRunsAtTheHostTempoOrTwoBeatsPerSecond)
 
     for (const auto& c : cases)
     {
-        Engine e;
+        TestProcessor e;
         auto& head = e.head;
         head.bpm = c.bpm;
         e.prepare();
@@ -82,7 +82,7 @@ TEST(Frame, HostPositionIsFollowedEveryBlock)
         {16.0, 16.2}, {std::nan(""), 0.4}, {HUGE_VAL, 0.4}, {-HUGE_VAL, 0.4}};
     for (const auto& [ppq, beatAfterTwoBlocks] : cases)
     {
-        Engine e;
+        TestProcessor e;
         auto& head = e.head;
         head.bpm = 120.0;
         head.ppq = ppq;
@@ -94,7 +94,7 @@ TEST(Frame, HostPositionIsFollowedEveryBlock)
 
 TEST(Frame, LfoPhasesStayWithinOneTurn)
 {
-    Engine e;
+    TestProcessor e;
     e.set("tempoSync", 1).set("autoPan", 1);
     auto& head = e.head;
     head.bpm = 999.0;
@@ -118,7 +118,7 @@ TEST(Preparation, BuffersHoldFourSeconds)
         {44100.0, 176400}, {48000.0, 192000}, {96000.0, 384000}};
     for (const auto& [rate, length] : rates)
     {
-        Engine e(rate);
+        TestProcessor e(rate);
         e.prepare();
         EXPECT_EQ(e.probe.echo().delayLength, length);
         EXPECT_EQ(e.probe.history().cloudLength, length);
@@ -205,7 +205,7 @@ TEST(Preparation, ControlsGlideForTheirRampTimes)
     {
         // Intensity 0 leaves the wet signal twice the input (the reverb's dry
         // level), so mix moves a steady input from 0.25 to 0.5.
-        Engine e(44100.0, 1);
+        TestProcessor e(44100.0, 1);
         e.set("intensity", 0).set("glitch", 0).set("mix", 0);
         e.prepare();
         juce::AudioBuffer<float> steady(1, 4410);
@@ -239,7 +239,7 @@ TEST(Preparation, PreparingTwiceLeavesTheSameSilentStateAsOnce)
 {
     const auto input = noise(2, 48000, 3);
 
-    Engine once, twice;
+    TestProcessor once, twice;
     for (auto* e : {&once, &twice})
     {
         e->prepare();

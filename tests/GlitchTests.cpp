@@ -5,7 +5,7 @@
 
 TEST(Glitch, BurstsRepeatWholeSlicesThatStartAndEndInSilence)
 {
-    Engine e(44100.0);
+    TestProcessor e(44100.0);
     e.set("glitch", 1).set("stutterAmt", 1).set("stutterLen", 0.5f);
     e.prepare();
     int bursts = 0, previousRemaining = 0, holes = 0, previousCountdown = 0;
@@ -57,7 +57,7 @@ TEST(Glitch, NoBurstsWithoutGlitchOrStutterButTheGateStillWorks)
     };
     for (const auto& c : {Case{0.0f, 1.0f, false}, Case{1.0f, 0.0f, true}})
     {
-        Engine e(44100.0);
+        TestProcessor e(44100.0);
         e.set("glitch", c.glitch).set("stutterAmt", c.stutter);
         e.prepare();
         bool anyBurst = false, anyHole = false;
@@ -74,7 +74,7 @@ TEST(Glitch, NoBurstsWithoutGlitchOrStutterButTheGateStillWorks)
 
 TEST(Glitch, ZeroGlitchPausesABurstThatResumesLater)
 {
-    Engine e(44100.0);
+    TestProcessor e(44100.0);
     e.set("glitch", 1).set("stutterLen", 1);
     e.prepare();
     juce::MidiBuffer midi;
@@ -97,7 +97,7 @@ TEST(Glitch, ZeroGlitchPausesABurstThatResumesLater)
 
 TEST(Glitch, HistoryAndDryCopyNeverCarryTheStutterOrTheCrusher)
 {
-    Engine e(44100.0);
+    TestProcessor e(44100.0);
     e.set("glitch", 1).set("crushAmt", 1).set("mix", 0);
     e.prepare();
     const auto input = noise(2, e.samples(3.0), 7);

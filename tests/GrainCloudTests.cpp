@@ -20,7 +20,7 @@ TEST(GrainCloud, SpawnsAtTheDensitysGapsWithBoundedEqualPowerGrains)
 
     for (const auto& c : cases)
     {
-        Engine e(44100.0);
+        TestProcessor e(44100.0);
         e.set("preset", static_cast<float>(c.preset)).set("grainSize", c.grainSize);
         e.prepare();
         int previous = 0, spawns = 0, measured = 0, limitedGrains = 0;
@@ -98,7 +98,7 @@ TEST(GrainCloud, SpawnsAtTheDensitysGapsWithBoundedEqualPowerGrains)
 
 TEST(GrainCloud, VoicingsWithoutDensityNeverSpawn)
 {
-    Engine e(44100.0);
+    TestProcessor e(44100.0);
     e.set("preset", 1).set("cloudAmt", 1); // Glass Ping
     e.prepare();
     e.run(noise(2, e.samples(3.0), 2));
@@ -108,7 +108,7 @@ TEST(GrainCloud, VoicingsWithoutDensityNeverSpawn)
 
 TEST(GrainCloud, FullPoolDropsTheSpawnAndGrainsWrapAtTheHistoryEnd)
 {
-    Engine e(44100.0);
+    TestProcessor e(44100.0);
     e.set("preset", 3);
     e.prepare();
     for (auto& grain : e.probe.cloud().grains)
@@ -149,7 +149,7 @@ TEST(GrainCloud, MonoUsesTheFixedGainAndStereoThePanGains)
 // A mono processor never touches the second channel of its history.
 TEST(GrainCloud, MonoRecordsOneChannelOfHistory)
 {
-    Engine e(44100.0, 1);
+    TestProcessor e(44100.0, 1);
     e.set("preset", 3).set("cloudAmt", 1);
     e.prepare();
     e.run(noise(1, e.samples(1.0), 3));

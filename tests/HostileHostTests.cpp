@@ -13,7 +13,7 @@
 // moves from one rate to another (one processor, prepared again each time).
 TEST(HostileHost, EchoLandsOnTimeAtEveryRateAndAfterARateChange)
 {
-    Engine e;
+    TestProcessor e;
     makeDryEcho(e);
     e.set("preset", 1);
     for (const double rate : {48000.0, 8000.0, 11025.0, 22050.0, 44100.0, 88200.0, 96000.0,
@@ -39,7 +39,7 @@ TEST(HostileHost, EveryVoicingStaysFiniteAtEveryRate)
     for (const double rate : {8000.0, 11025.0, 16000.0, 22050.0, 96000.0, 384000.0})
         for (int preset = 0; preset < 16; ++preset)
         {
-            Engine e(rate);
+            TestProcessor e(rate);
             e.set("preset", static_cast<float>(preset)).set("glitch", 1);
             e.prepare();
             const auto out = e.run(noise(2, e.samples(0.5), preset));
@@ -58,7 +58,7 @@ TEST(HostileHost, BlockSizeDoesNotChangeTheSound)
     const auto input = noise(2, 48000 * 5, 31);
     const auto render = [&input](int blockSize)
     {
-        Engine e;
+        TestProcessor e;
         e.set("glitch", 0).set("driftAmt", 0).set("revAmt", 0.5f).set("autoPan", 0.7f);
         e.prepare(); // for blocks of 512
         return e.run(input, blockSize);
@@ -81,7 +81,7 @@ TEST(HostileHost, AnnouncedBlockSizeDoesNotGrowMemory)
     const auto input = noise(2, 48000 * 3, 34);
     const auto render = [&input](int announced)
     {
-        Engine e;
+        TestProcessor e;
         e.set("preset", 6).set("glitch", 0).set("driftAmt", 0);
         e.processor.prepareToPlay(48000.0, announced);
         return e.run(input, input.getNumSamples());
@@ -109,7 +109,7 @@ TEST(HostileHost, AnnouncedBlockSizeDoesNotGrowMemory)
 // Mono, stereo and four-channel blocks in any order on one processor.
 TEST(HostileHost, ChannelCountMayChangeBetweenBlocks)
 {
-    Engine e;
+    TestProcessor e;
     e.set("glitch", 1).set("preset", 3);
     e.prepare();
     juce::MidiBuffer midi;
@@ -143,13 +143,13 @@ TEST(HostileHost, UnpreparedAndReleasedProcessors)
         {"negative", -48000.0},           {"NaN", std::nan("")}, {"infinite", HUGE_VAL}};
     for (const auto& [name, rate] : cases)
     {
-        Engine e(rate.value_or(48000.0));
+        TestProcessor e(rate.value_or(48000.0));
         if (rate)
             e.prepare();
         EXPECT_TRUE(sameSamples(e.run(input), input, 2)) << name;
     }
 
-    Engine released, kept;
+    TestProcessor released, kept;
     for (auto* e : {&released, &kept})
     {
         e->set("glitch", 0);
@@ -165,7 +165,7 @@ TEST(HostileHost, UnpreparedAndReleasedProcessors)
 // (ThreadSanitizer watches this test in its own build).
 TEST(HostileHost, ParametersMovedFromAnotherThreadWhileAudioRuns)
 {
-    Engine e;
+    TestProcessor e;
     e.prepare();
     juce::MemoryBlock state;
     e.processor.getStateInformation(state);

@@ -21,7 +21,7 @@ struct Segment
     Input input;
     double seconds;
     // Called before each block, on both processors alike.
-    std::function<void(Engine&, juce::Random&)> eachBlock = {};
+    std::function<void(TestProcessor&, juce::Random&)> eachBlock = {};
 };
 
 struct Case
@@ -54,7 +54,7 @@ const std::pair<const char*, float> everyStageLive[] = {
     {"gateAmt", 1}, {"crushAmt", 1},  {"cloudAmt", 1},   {"pitchAmt", 1},
     {"revAmt", 1},  {"autoPan", 1},   {"rhythmDepth", 1}};
 
-void setEveryStageLive(Engine& e, juce::Random&)
+void setEveryStageLive(TestProcessor& e, juce::Random&)
 {
     for (const auto& [id, value] : everyStageLive)
         e.set(id, value);
@@ -97,7 +97,7 @@ std::vector<double> movingState(EngineProbe& probe)
 // resting one ever held silence, and fails at the first block that differs.
 bool runBeside(const Case& c)
 {
-    Engine resting(c.sampleRate, c.channels), processing(c.sampleRate, c.channels);
+    TestProcessor resting(c.sampleRate, c.channels), processing(c.sampleRate, c.channels);
     processing.probe.restWhenSilent(false);
     resting.head.bpm = processing.head.bpm = 97.0;
     resting.prepare();
@@ -162,15 +162,15 @@ bool runBeside(const Case& c)
 
 TEST(Idle, RestingGivesWhatProcessingGivesBitForBit)
 {
-    const auto mixAndWidthMoving = [](Engine& e, juce::Random& r)
+    const auto mixAndWidthMoving = [](TestProcessor& e, juce::Random& r)
     {
         e.set("mix", r.nextFloat());
         e.set("width", 2.0f * r.nextFloat());
     };
-    const auto everythingMoving = [](Engine& e, juce::Random& r)
+    const auto everythingMoving = [](TestProcessor& e, juce::Random& r)
     { randomise(e.processor, r.nextInt64()); };
-    const auto freezeOn = [](Engine& e, juce::Random&) { e.set("freeze", 1.0f); };
-    const auto freezeOff = [](Engine& e, juce::Random&) { e.set("freeze", 0.0f); };
+    const auto freezeOn = [](TestProcessor& e, juce::Random&) { e.set("freeze", 1.0f); };
+    const auto freezeOff = [](TestProcessor& e, juce::Random&) { e.set("freeze", 0.0f); };
 
     const Case cases[] = {
         {"defaults", {{Input::noise, 2.0}, {Input::silence, 40.0}, {Input::noise, 2.0}}},
@@ -218,7 +218,7 @@ TEST(Idle, RestingGivesWhatProcessingGivesBitForBit)
 // out; neither rests, and both still give what processing gives.
 TEST(Idle, NeverRestsOnAFrozenEchoOrOnQuietThatIsNotSilence)
 {
-    const auto freezeOn = [](Engine& e, juce::Random&) { e.set("freeze", 1.0f); };
+    const auto freezeOn = [](TestProcessor& e, juce::Random&) { e.set("freeze", 1.0f); };
     const Case cases[] = {
         {"frozen over a sound", {{Input::noise, 2.0, freezeOn}, {Input::silence, 40.0}}},
         {"-0.0 and denormals in",

@@ -13,7 +13,7 @@ float largestDifferenceFromLibraryMath(const std::vector<std::pair<const char*, 
     auto input = noise(2, 48000 * 2, 12, 0.8f); // two seconds of noise, four of silence
     input.setSize(2, 48000 * 6, true, true);
 
-    Engine e(48000.0);
+    TestProcessor e(48000.0);
     for (const auto& [id, value] : settings)
         e.set(id, value);
     e.prepare();

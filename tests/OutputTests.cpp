@@ -6,7 +6,7 @@ TEST(Output, DryMixReturnsTheInputInMonoAndStereo)
 {
     for (const int channels : {1, 2})
     {
-        Engine e(44100.0, channels);
+        TestProcessor e(44100.0, channels);
         e.set("mix", 0).set("width", 1).set("autoPan", 0).set("rhythmDepth", 0);
         e.prepare();
         const auto input = noise(channels, 44100, 4);
@@ -20,7 +20,7 @@ TEST(Output, DryMixReturnsTheInputInMonoAndStereo)
 
 TEST(Output, ZeroWidthFoldsToMono)
 {
-    Engine e;
+    TestProcessor e;
     e.set("width", 0).set("spread", 1);
     e.prepare();
     const auto out = e.run(noise(2, 48000, 5));
@@ -32,7 +32,7 @@ TEST(Output, ZeroWidthFoldsToMono)
 TEST(Output, StereoAtZeroSwitchesSpreadBounceAndAutoPanOff)
 {
     // The same voicing and width; one asks for every stereo effect, one for none.
-    Engine wide, plain;
+    TestProcessor wide, plain;
     for (auto [e, amount] : {std::pair{&wide, 1.0f}, std::pair{&plain, 0.0f}})
     {
         e->set("preset", 1).set("stereo", 0).set("width", 1.5f);

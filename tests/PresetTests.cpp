@@ -219,7 +219,7 @@ TEST(FactorySounds, EachLoadsAllItsValuesAndSoundsFinite)
             values[param->getStringAttribute("id")] =
                 static_cast<float>(param->getDoubleAttribute("value"));
 
-        Engine e;
+        TestProcessor e;
         randomise(e.processor, 61);
         factorySounds::load(sound, e.processor, e.processor.parameters);
         int named = 0;

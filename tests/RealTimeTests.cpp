@@ -12,7 +12,7 @@ TEST(RealTime, ProcessBlockNeverAllocates)
 {
     for (const int channels : {1, 2, 4})
     {
-        Engine e(48000.0, channels);
+        TestProcessor e(48000.0, channels);
         e.set("glitch", 1).set("cloudAmt", 1).set("preset", 3);
         e.prepare(); // announces blocks of 512
         juce::MidiBuffer midi;
@@ -40,7 +40,7 @@ TEST(RealTime, ProcessBlockNeverAllocates)
 // undo history listens to them, allocates nothing and records nothing.
 TEST(RealTime, AutomationOnTheAudioThreadAllocatesNothing)
 {
-    Engine e;
+    TestProcessor e;
     e.prepare();
     auto* mix = e.processor.parameters.getParameter("mix");
     mix->beginChangeGesture();

@@ -68,7 +68,7 @@ renderDirectly(const juce::AudioBuffer<float>& input, double rate,
                const std::vector<std::pair<const char*, float>>& settings, juce::int64 seed,
                double tailSeconds, std::vector<std::tuple<int, const char*, float>> changes = {})
 {
-    Engine e(rate, input.getNumChannels());
+    TestProcessor e(rate, input.getNumChannels());
     for (const auto& [id, value] : settings)
         e.set(id, value);
     e.processor.setRandomSeed(seed);

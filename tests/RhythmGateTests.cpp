@@ -26,7 +26,7 @@ TEST(RhythmGate, PatternsOpenTheirStepsOfTheBar)
 
 TEST(RhythmGate, PumpOpensTheFirstSixteenthOfEveryBeat)
 {
-    Engine e(48000.0);
+    TestProcessor e(48000.0);
     e.set("rhythmDepth", 1).set("rhythmPattern", 0);
     auto& head = e.head;
     head.bpm = 120.0;
@@ -60,7 +60,7 @@ TEST(RhythmGate, StepsWrapAroundTheBarAndDepthZeroStaysOpen)
     };
     for (const auto& c : {Case{-0.25, 1.0f, false}, Case{4.0, 1.0f, true}, Case{-0.25, 0.0f, true}})
     {
-        Engine e(48000.0);
+        TestProcessor e(48000.0);
         e.set("rhythmDepth", c.depth).set("rhythmPattern", 0).set("mix", 0.5f);
         auto& head = e.head;
         head.bpm = 120.0;

@@ -12,7 +12,7 @@ constexpr float infinity = std::numeric_limits<float>::infinity();
 
 using Settings = std::vector<std::pair<const char*, float>>;
 
-void apply(Engine& e, const Settings& settings)
+void apply(TestProcessor& e, const Settings& settings)
 {
     for (const auto& [id, value] : settings)
         e.set(id, value);
@@ -23,7 +23,7 @@ void apply(Engine& e, const Settings& settings)
 // sizes from 1 to 4096: the output must stay finite and free of subnormals.
 TEST(Robustness, TenMinutesOfRandomAutomationStayFinite)
 {
-    Engine e(48000.0);
+    TestProcessor e(48000.0);
     e.prepare();
     juce::Random random(2026);
     juce::MidiBuffer midi;
@@ -103,7 +103,7 @@ TEST(Robustness, NonFiniteInputSamplesSoundLikeSilence)
         std::vector<juce::AudioBuffer<float>> outputs;
         for (const auto* input : {&hostile, &silenced})
         {
-            Engine e(48000.0, c.channels);
+            TestProcessor e(48000.0, c.channels);
             apply(e, c.from);
             e.prepare();
             for (const int start : {0, 48000})
@@ -144,7 +144,7 @@ TEST(Robustness, HugeInputSamplesAreHeardAtTheBound)
                         auto input = noise(channels, 96000, 23);
                         for (int ch = 0; ch < channels; ++ch)
                             input.setSample(ch, 12345, value);
-                        Engine e(48000.0, channels);
+                        TestProcessor e(48000.0, channels);
                         if (settings != nullptr)
                             apply(e, *settings);
                         e.set("mix", mix);
@@ -172,7 +172,7 @@ TEST(Robustness, InputInsideTheBoundPassesUntouched)
         input.setSample(0, i + 1, -1.0e6f);
         input.setSample(0, i + 2, std::nextafter(1.0e6f, 0.0f));
     }
-    Engine e(48000.0, 1);
+    TestProcessor e(48000.0, 1);
     apply(e, {{"preset", 3}, {"glitch", 1}, {"revAmt", 0.6f}, {"rhythmDepth", 1}, {"mix", 0}});
     e.prepare();
     EXPECT_TRUE(sameSamples(e.run(input), input, 1));
@@ -183,7 +183,7 @@ TEST(Robustness, InputInsideTheBoundPassesUntouched)
 TEST(Robustness, NonFiniteParameterValuesActAsTheirDefaults)
 {
     const auto input = noise(2, 9600, 22);
-    Engine plain;
+    TestProcessor plain;
     plain.prepare();
     const auto expected = plain.run(input);
 
@@ -193,7 +193,7 @@ TEST(Robustness, NonFiniteParameterValuesActAsTheirDefaults)
         const auto id = dynamic_cast<juce::RangedAudioParameter*>(parameter)->paramID;
         for (const char* how : {"host NaN", "raw NaN", "raw +inf", "raw -inf"})
         {
-            Engine hostile;
+            TestProcessor hostile;
             auto* p = hostile.processor.parameters.getParameter(id);
             const juce::String way(how);
             if (way == "host NaN")
@@ -221,7 +221,7 @@ TEST(Robustness, ExtremeHostTempoAndPositionKeepTheOutputFinite)
     };
     for (const auto& [bpm, ppq] : cases)
     {
-        Engine e;
+        TestProcessor e;
         e.set("tempoSync", 1).set("division", 0).set("rhythmDepth", 1).set("autoPan", 1);
         e.set("driftAmt", 1).set("glitch", 1);
         auto& head = e.head;

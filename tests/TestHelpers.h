@@ -30,14 +30,14 @@ struct TestPlayHead : juce::AudioPlayHead
 
 // A prepared processor with its parameters set by ID, run block by block. Its
 // play head reports nothing until a test gives it a tempo or a position.
-struct Engine
+struct TestProcessor
 {
     TestPlayHead head;
     DelayReverbProcessor processor;
     EngineProbe probe{processor};
     double sampleRate;
 
-    explicit Engine(double rate = 48000.0, int channels = 2) : sampleRate(rate)
+    explicit TestProcessor(double rate = 48000.0, int channels = 2) : sampleRate(rate)
     {
         const auto set =
             channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
@@ -49,7 +49,7 @@ struct Engine
         probe.seed(1234);
     }
 
-    Engine& set(const char* id, float plainValue)
+    TestProcessor& set(const char* id, float plainValue)
     {
         setPlainValue(processor, id, plainValue);
         return *this;
@@ -139,7 +139,7 @@ inline engine::BlockControls stageControls(DelayReverbProcessor& processor, doub
 
 // Runs one sample at a time, calling watch after each; returns the output.
 template <typename Watch>
-juce::AudioBuffer<float> runWatching(Engine& e, const juce::AudioBuffer<float>& input,
+juce::AudioBuffer<float> runWatching(TestProcessor& e, const juce::AudioBuffer<float>& input,
                                      Watch&& watch)
 {
     juce::MidiBuffer midi;
@@ -155,7 +155,7 @@ juce::AudioBuffer<float> runWatching(Engine& e, const juce::AudioBuffer<float>& 
 }
 
 // The effect reduced to its echo line: no reverb, cloud, glitch, pitch or reverse.
-inline void makeDryEcho(Engine& e)
+inline void makeDryEcho(TestProcessor& e)
 {
     e.set("reverbAmt", 0).set("cloudAmt", 0).set("glitch", 0).set("pitchAmt", 0).set("revAmt", 0);
 }
