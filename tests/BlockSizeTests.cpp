@@ -88,6 +88,13 @@ const std::vector<Configuration>& configurations()
     };
 
     static const std::vector<Configuration> table = {
+        {"unsynced echo, reverse and auto-pan, five seconds (the lines wrap)",
+         {{"glitch", 0}, {"driftAmt", 0}, {"revAmt", 0.5f}, {"autoPan", 0.7f}},
+         {},
+         120.0,
+         48000.0,
+         2,
+         5.0},
         {"bar at 97 BPM over half the line, reverse", longReverse, {}, 97.0},
         {"bar at 97 BPM, reverse, mono", longReverse, {}, 97.0, 48000.0, 1},
         {"1/2 at 55 BPM, reverse, pitch, bounce",
@@ -226,8 +233,10 @@ TEST(BlockSize, EveryBlockSizeGivesThePerSampleOutputBitForBit)
     {
         const auto input = noise(c.channels, static_cast<int>(c.seconds * c.sampleRate), 97, 0.8f);
         const auto perSample = render(c, input, 1);
-        // Past 4096 the engine runs a block in pieces, the later ones on its
-        // own beat clock rather than the host's.
+        // Every processor is prepared for blocks of 512, so the longer ones
+        // are larger than the host announced. Past 4096 the engine runs a
+        // block in pieces, the later ones on its own beat clock rather than
+        // the host's.
         for (const int blockSize : {7, 37, 512, 4096, 4097, 20000})
             EXPECT_TRUE(sameSamples(render(c, input, blockSize), perSample, c.channels))
                 << c.name << ", blocks of " << blockSize;

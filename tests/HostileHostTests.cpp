@@ -49,25 +49,6 @@ TEST(HostileHost, EveryVoicingStaysFiniteAtEveryRate)
         }
 }
 
-// Per-block values do not move when nothing is automated and the drift is
-// off, so any block size, larger than the prepared one included, and blocks
-// of one sample give the same output bit for bit.
-TEST(HostileHost, BlockSizeDoesNotChangeTheSound)
-{
-    // Five seconds, so that the four-second echo lines wrap around.
-    const auto input = noise(2, 48000 * 5, 31);
-    const auto render = [&input](int blockSize)
-    {
-        TestProcessor e;
-        e.set("glitch", 0).set("driftAmt", 0).set("revAmt", 0.5f).set("autoPan", 0.7f);
-        e.prepare(); // for blocks of 512
-        return e.run(input, blockSize);
-    };
-    const auto reference = render(512);
-    for (const int blockSize : {1, 7, 480, 513, 4096, 48000})
-        EXPECT_TRUE(sameSamples(render(blockSize), reference, 2)) << blockSize;
-}
-
 // A host may announce the largest block CLAP and LV2 allow (2^31 - 1) and
 // then send one far larger than usual: the instance's memory stays that of an
 // ordinary one. Run in a child process allowed 1 GiB more address space than
