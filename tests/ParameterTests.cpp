@@ -144,15 +144,36 @@ TEST(Parameters, EachValueInTableOrderReachesItsOwnField)
     }
 }
 
-// The processor hands the engine its parameters' values as they stand.
+// The processor hands the engine its parameters' values as they stand: each
+// field of the engine's values, named here by hand, holds the parameter of
+// its name (random values, so that two fields swapped show).
 TEST(Parameters, ProcessorReadsEachParameterAsItStands)
 {
-    DelayReverbProcessor processor;
-    randomise(processor, 71);
-    float values[std::size(ids::table)];
-    for (size_t i = 0; i < std::size(ids::table); ++i)
-        values[i] = processor.parameters.getRawParameterValue(ids::table[i].id)->load();
-    const auto expected = engine::valuesInTableOrder(values);
-    const auto read = EngineProbe{processor}.parameterValues();
-    EXPECT_EQ(std::memcmp(&expected, &read, sizeof(read)), 0);
+    using V = engine::ParameterValues;
+    const std::pair<const char*, float V::*> fields[] = {
+        {ids::preset, &V::preset},           {ids::intensity, &V::intensity},
+        {ids::glitch, &V::glitch},           {ids::mix, &V::mix},
+        {ids::stereo, &V::stereo},           {ids::feedbackAmt, &V::feedbackAmt},
+        {ids::echoAmt, &V::echoAmt},         {ids::pitchAmt, &V::pitchAmt},
+        {ids::reverbAmt, &V::reverbAmt},     {ids::cloudAmt, &V::cloudAmt},
+        {ids::driftAmt, &V::driftAmt},       {ids::grainSize, &V::grainSize},
+        {ids::revAmt, &V::revAmt},           {ids::width, &V::width},
+        {ids::stutterAmt, &V::stutterAmt},   {ids::gateAmt, &V::gateAmt},
+        {ids::crushAmt, &V::crushAmt},       {ids::stutterLen, &V::stutterLen},
+        {ids::rhythmDepth, &V::rhythmDepth}, {ids::rhythmPattern, &V::rhythmPattern},
+        {ids::spread, &V::spread},           {ids::bounce, &V::bounce},
+        {ids::autoPan, &V::autoPan},         {ids::tempoSync, &V::tempoSync},
+        {ids::division, &V::division},       {ids::freeze, &V::freeze},
+    };
+    ASSERT_EQ(std::size(fields), std::size(ids::table));
+
+    for (const juce::int64 seed : {71, 72, 73})
+    {
+        DelayReverbProcessor processor;
+        randomise(processor, seed);
+        const auto read = EngineProbe{processor}.parameterValues();
+        for (const auto& [id, field] : fields)
+            EXPECT_EQ(read.*field, processor.parameters.getRawParameterValue(id)->load())
+                << id << ", seed " << seed;
+    }
 }
