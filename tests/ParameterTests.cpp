@@ -108,36 +108,42 @@ TEST(HostContract, AcceptsOnlyMatchingMonoOrStereoLayouts)
     }
 }
 
+namespace
+{
+// Each field of the engine's values, paired by hand with the parameter of
+// its name.
+using V = engine::ParameterValues;
+const std::pair<const char*, float V::*> engineFields[] = {
+    {ids::preset, &V::preset},           {ids::intensity, &V::intensity},
+    {ids::glitch, &V::glitch},           {ids::mix, &V::mix},
+    {ids::stereo, &V::stereo},           {ids::feedbackAmt, &V::feedbackAmt},
+    {ids::echoAmt, &V::echoAmt},         {ids::pitchAmt, &V::pitchAmt},
+    {ids::reverbAmt, &V::reverbAmt},     {ids::cloudAmt, &V::cloudAmt},
+    {ids::driftAmt, &V::driftAmt},       {ids::grainSize, &V::grainSize},
+    {ids::revAmt, &V::revAmt},           {ids::width, &V::width},
+    {ids::stutterAmt, &V::stutterAmt},   {ids::gateAmt, &V::gateAmt},
+    {ids::crushAmt, &V::crushAmt},       {ids::stutterLen, &V::stutterLen},
+    {ids::rhythmDepth, &V::rhythmDepth}, {ids::rhythmPattern, &V::rhythmPattern},
+    {ids::spread, &V::spread},           {ids::bounce, &V::bounce},
+    {ids::autoPan, &V::autoPan},         {ids::tempoSync, &V::tempoSync},
+    {ids::division, &V::division},       {ids::freeze, &V::freeze}};
+} // namespace
+
 // Each parameter's value, read in the table's order (as the VST3 processor
 // and the DPF plug-in both read them), reaches the engine's field of the same
 // name and no other.
 TEST(Parameters, EachValueInTableOrderReachesItsOwnField)
 {
-    using V = engine::ParameterValues;
-    const std::pair<const char*, float V::*> fields[] = {
-        {ids::preset, &V::preset},           {ids::intensity, &V::intensity},
-        {ids::glitch, &V::glitch},           {ids::mix, &V::mix},
-        {ids::stereo, &V::stereo},           {ids::feedbackAmt, &V::feedbackAmt},
-        {ids::echoAmt, &V::echoAmt},         {ids::pitchAmt, &V::pitchAmt},
-        {ids::reverbAmt, &V::reverbAmt},     {ids::cloudAmt, &V::cloudAmt},
-        {ids::driftAmt, &V::driftAmt},       {ids::grainSize, &V::grainSize},
-        {ids::revAmt, &V::revAmt},           {ids::width, &V::width},
-        {ids::stutterAmt, &V::stutterAmt},   {ids::gateAmt, &V::gateAmt},
-        {ids::crushAmt, &V::crushAmt},       {ids::stutterLen, &V::stutterLen},
-        {ids::rhythmDepth, &V::rhythmDepth}, {ids::rhythmPattern, &V::rhythmPattern},
-        {ids::spread, &V::spread},           {ids::bounce, &V::bounce},
-        {ids::autoPan, &V::autoPan},         {ids::tempoSync, &V::tempoSync},
-        {ids::division, &V::division},       {ids::freeze, &V::freeze}};
-    static_assert(std::size(fields) == std::size(ids::table));
+    static_assert(std::size(engineFields) == std::size(ids::table));
     static_assert(sizeof(V) == sizeof(float) * std::size(ids::table));
 
-    for (const auto& [id, field] : fields)
+    for (const auto& [id, field] : engineFields)
     {
         float values[std::size(ids::table)] = {};
         values[ids::indexOf(id)] = 1.0f;
         const auto mapped = engine::valuesInTableOrder(values);
         float total = 0.0f;
-        for (const auto& [otherId, otherField] : fields)
+        for (const auto& [otherId, otherField] : engineFields)
             total += mapped.*otherField;
         EXPECT_EQ(mapped.*field, 1.0f) << id;
         EXPECT_EQ(total, 1.0f) << id;
@@ -149,30 +155,12 @@ TEST(Parameters, EachValueInTableOrderReachesItsOwnField)
 // its name (random values, so that two fields swapped show).
 TEST(Parameters, ProcessorReadsEachParameterAsItStands)
 {
-    using V = engine::ParameterValues;
-    const std::pair<const char*, float V::*> fields[] = {
-        {ids::preset, &V::preset},           {ids::intensity, &V::intensity},
-        {ids::glitch, &V::glitch},           {ids::mix, &V::mix},
-        {ids::stereo, &V::stereo},           {ids::feedbackAmt, &V::feedbackAmt},
-        {ids::echoAmt, &V::echoAmt},         {ids::pitchAmt, &V::pitchAmt},
-        {ids::reverbAmt, &V::reverbAmt},     {ids::cloudAmt, &V::cloudAmt},
-        {ids::driftAmt, &V::driftAmt},       {ids::grainSize, &V::grainSize},
-        {ids::revAmt, &V::revAmt},           {ids::width, &V::width},
-        {ids::stutterAmt, &V::stutterAmt},   {ids::gateAmt, &V::gateAmt},
-        {ids::crushAmt, &V::crushAmt},       {ids::stutterLen, &V::stutterLen},
-        {ids::rhythmDepth, &V::rhythmDepth}, {ids::rhythmPattern, &V::rhythmPattern},
-        {ids::spread, &V::spread},           {ids::bounce, &V::bounce},
-        {ids::autoPan, &V::autoPan},         {ids::tempoSync, &V::tempoSync},
-        {ids::division, &V::division},       {ids::freeze, &V::freeze},
-    };
-    ASSERT_EQ(std::size(fields), std::size(ids::table));
-
     for (const juce::int64 seed : {71, 72, 73})
     {
         DelayReverbProcessor processor;
         randomise(processor, seed);
         const auto read = EngineProbe{processor}.parameterValues();
-        for (const auto& [id, field] : fields)
+        for (const auto& [id, field] : engineFields)
             EXPECT_EQ(read.*field, processor.parameters.getRawParameterValue(id)->load())
                 << id << ", seed " << seed;
     }
