@@ -2,9 +2,9 @@
 // The engine built with the C library's sines and tanh in place of the fast
 // forms, as a program apart so that the shipped engine carries no switch for
 // it. Renders two seconds of the tests' noise and four of silence at 48 kHz in
-// blocks of 512, with the 26 parameter values given (in the order of
-// engine::ParameterValues) and the tests' seed, and writes the output as raw
-// floats, the left channel then the right. FastMathTests compares it with the
+// blocks of 512, with the 26 parameter values given (in the order of the
+// parameter table) and the tests' seed, and writes the output as raw floats,
+// the left channel then the right. LibraryMathTests compares it with the
 // shipped engine's output.
 #include "TestSignals.h"
 #include "engine/Engine.h"
@@ -22,9 +22,7 @@ int main(int argc, char* argv[])
     float v[numValues];
     for (int i = 0; i < numValues; ++i)
         v[i] = juce::String(argv[2 + i]).getFloatValue();
-    const engine::ParameterValues values{
-        v[0],  v[1],  v[2],  v[3],  v[4],  v[5],  v[6],  v[7],  v[8],  v[9],  v[10], v[11], v[12],
-        v[13], v[14], v[15], v[16], v[17], v[18], v[19], v[20], v[21], v[22], v[23], v[24], v[25]};
+    const auto values = engine::valuesInTableOrder(v);
 
     auto audio = noise(2, 48000 * 2, 12, 0.8f);
     audio.setSize(2, 48000 * 6, true, true);

@@ -19,15 +19,10 @@ float largestDifferenceFromLibraryMath(const std::vector<std::pair<const char*, 
     e.prepare();
     const auto fast = e.run(input);
 
-    const auto v = e.probe.parameterValues();
     juce::StringArray command{VANTRELFX_LIBRARY_MATH_RENDER, "OUT"};
-    for (const float value :
-         {v.preset,        v.intensity,  v.glitch,   v.mix,      v.feedbackAmt, v.echoAmt,
-          v.pitchAmt,      v.reverbAmt,  v.cloudAmt, v.driftAmt, v.grainSize,   v.width,
-          v.revAmt,        v.stutterAmt, v.gateAmt,  v.crushAmt, v.stutterLen,  v.rhythmDepth,
-          v.rhythmPattern, v.freeze,     v.spread,   v.bounce,   v.autoPan,     v.stereo,
-          v.tempoSync,     v.division})
-        command.add(juce::String(value, 9));
+    for (const auto& parameter : ids::table)
+        command.add(
+            juce::String(e.processor.parameters.getRawParameterValue(parameter.id)->load(), 9));
     const auto library = runRawAudioProgram(command, nullptr, 2, input.getNumSamples());
 
     float largest = 0.0f;

@@ -129,27 +129,6 @@ const std::pair<const char*, float V::*> engineFields[] = {
     {ids::division, &V::division},       {ids::freeze, &V::freeze}};
 } // namespace
 
-// Each parameter's value, read in the table's order (as the VST3 processor
-// and the DPF plug-in both read them), reaches the engine's field of the same
-// name and no other.
-TEST(Parameters, EachValueInTableOrderReachesItsOwnField)
-{
-    static_assert(std::size(engineFields) == std::size(ids::table));
-    static_assert(sizeof(V) == sizeof(float) * std::size(ids::table));
-
-    for (const auto& [id, field] : engineFields)
-    {
-        float values[std::size(ids::table)] = {};
-        values[ids::indexOf(id)] = 1.0f;
-        const auto mapped = engine::valuesInTableOrder(values);
-        float total = 0.0f;
-        for (const auto& [otherId, otherField] : engineFields)
-            total += mapped.*otherField;
-        EXPECT_EQ(mapped.*field, 1.0f) << id;
-        EXPECT_EQ(total, 1.0f) << id;
-    }
-}
-
 // The processor hands the engine its parameters' values as they stand: each
 // field of the engine's values, named here by hand, holds the parameter of
 // its name (random values, so that two fields swapped show).

@@ -14,38 +14,24 @@
 
 namespace engine
 {
-// The 26 parameters' values for one block, in their own units.
+// The 26 parameters' values for one block, in their own units, declared in
+// the order of the parameter table (ids::table), so that the values as the
+// table lists them are the fields in turn.
 struct ParameterValues
 {
-    float preset, intensity, glitch, mix, feedbackAmt, echoAmt, pitchAmt, reverbAmt, cloudAmt,
-        driftAmt, grainSize, width, revAmt, stutterAmt, gateAmt, crushAmt, stutterLen, rhythmDepth,
-        rhythmPattern, freeze, spread, bounce, autoPan, stereo, tempoSync, division;
+    float preset, intensity, glitch, mix, stereo, feedbackAmt, echoAmt, pitchAmt, reverbAmt,
+        cloudAmt, driftAmt, grainSize, revAmt, width, stutterAmt, gateAmt, crushAmt, stutterLen,
+        rhythmDepth, rhythmPattern, spread, bounce, autoPan, tempoSync, division, freeze;
 };
+static_assert(sizeof(ParameterValues) == sizeof(float) * std::size(ids::table),
+              "one field for each parameter of the table");
 
-// The values from an array in the order of the parameter table (ids::table).
-// Each field's place in the table, in the order of ParameterValues (found when
-// compiling, so that a block's values are read without looking names up).
-inline constexpr std::array<size_t, std::size(ids::table)> tablePlaces{
-    ids::indexOf(ids::preset),        ids::indexOf(ids::intensity),
-    ids::indexOf(ids::glitch),        ids::indexOf(ids::mix),
-    ids::indexOf(ids::feedbackAmt),   ids::indexOf(ids::echoAmt),
-    ids::indexOf(ids::pitchAmt),      ids::indexOf(ids::reverbAmt),
-    ids::indexOf(ids::cloudAmt),      ids::indexOf(ids::driftAmt),
-    ids::indexOf(ids::grainSize),     ids::indexOf(ids::width),
-    ids::indexOf(ids::revAmt),        ids::indexOf(ids::stutterAmt),
-    ids::indexOf(ids::gateAmt),       ids::indexOf(ids::crushAmt),
-    ids::indexOf(ids::stutterLen),    ids::indexOf(ids::rhythmDepth),
-    ids::indexOf(ids::rhythmPattern), ids::indexOf(ids::freeze),
-    ids::indexOf(ids::spread),        ids::indexOf(ids::bounce),
-    ids::indexOf(ids::autoPan),       ids::indexOf(ids::stereo),
-    ids::indexOf(ids::tempoSync),     ids::indexOf(ids::division)};
-
+// The values from an array in the order of the parameter table.
 inline ParameterValues valuesInTableOrder(const float (&v)[std::size(ids::table)])
 {
-    const auto at = [&v](size_t field) { return v[tablePlaces[field]]; };
-    return {at(0),  at(1),  at(2),  at(3),  at(4),  at(5),  at(6),  at(7),  at(8),
-            at(9),  at(10), at(11), at(12), at(13), at(14), at(15), at(16), at(17),
-            at(18), at(19), at(20), at(21), at(22), at(23), at(24), at(25)};
+    return {v[0],  v[1],  v[2],  v[3],  v[4],  v[5],  v[6],  v[7],  v[8],
+            v[9],  v[10], v[11], v[12], v[13], v[14], v[15], v[16], v[17],
+            v[18], v[19], v[20], v[21], v[22], v[23], v[24], v[25]};
 }
 
 // The host's tempo, and the beat at the block's first sample.
