@@ -233,6 +233,30 @@ TEST(DriftingReverb, RestingOnSilenceChangesNothingAfter)
     }
 }
 
+// Mono blocks run only the left lines: the right ones keep what they held,
+// so a reverb silent in mono does not hold silence in stereo.
+TEST(DriftingReverb, SilenceIsJudgedForTheChannelsThatRun)
+{
+    juce::ScopedNoDenormals flush;
+    engine::Freeverb reverb;
+    reverb.setSampleRate(48000.0);
+    juce::Random random(5);
+    std::vector<float> left(512), right(512);
+    for (int block = 0; block < 100; ++block)
+    {
+        fill(random, left.data(), 512, true);
+        fill(random, right.data(), 512, true);
+        reverb.processStereo(left.data(), right.data(), 512);
+    }
+    for (int block = 0; block < 10000 && !reverb.holdsSilence(false); ++block)
+    {
+        fill(random, left.data(), 512, false);
+        reverb.processMono(left.data(), 512);
+    }
+    EXPECT_TRUE(reverb.holdsSilence(false));
+    EXPECT_FALSE(reverb.holdsSilence(true));
+}
+
 // Below the rates the engine runs at, where juce::Reverb's shortest lines
 // have no length, the chunked reverb still runs through every block.
 TEST(DriftingReverb, ChunkedReverbRunsAtRatesJuceReverbCannot)

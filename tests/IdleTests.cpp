@@ -22,6 +22,8 @@ struct Segment
     double seconds;
     // Called before each block, on both processors alike.
     std::function<void(TestProcessor&, juce::Random&)> eachBlock = {};
+    // Blocks of one channel where the case is stereo, as a host may send.
+    bool monoBlocks = false;
 };
 
 struct Case
@@ -124,8 +126,9 @@ bool runBeside(const Case& c)
             resting.head.ppq = processing.head.ppq = beat;
             beat += n * 97.0 / 60.0 / c.sampleRate;
 
-            juce::AudioBuffer<float> blockA(a.getArrayOfWritePointers(), c.channels, 0, n);
-            juce::AudioBuffer<float> blockB(b.getArrayOfWritePointers(), c.channels, 0, n);
+            const int channels = segment.monoBlocks ? 1 : c.channels;
+            juce::AudioBuffer<float> blockA(a.getArrayOfWritePointers(), channels, 0, n);
+            juce::AudioBuffer<float> blockB(b.getArrayOfWritePointers(), channels, 0, n);
             fill(blockA, segment.input, signal);
             blockB.makeCopyOf(blockA, true);
             {
@@ -136,7 +139,7 @@ bool runBeside(const Case& c)
                 processing.processor.processBlock(blockB, midi);
             }
             rested = rested || resting.probe.holdsSilence(
-                                   stageControls(resting.processor, c.sampleRate, c.channels));
+                                   stageControls(resting.processor, c.sampleRate, channels));
 
             if (movingState(resting.probe) != movingState(processing.probe))
             {
@@ -144,7 +147,7 @@ bool runBeside(const Case& c)
                               << static_cast<double>(done) / c.sampleRate << " s into a segment";
                 return rested;
             }
-            for (int channel = 0; channel < c.channels; ++channel)
+            for (int channel = 0; channel < channels; ++channel)
                 if (std::memcmp(blockA.getReadPointer(channel), blockB.getReadPointer(channel),
                                 sizeof(float) * static_cast<size_t>(n)) != 0)
                 {
@@ -171,6 +174,14 @@ TEST(Idle, RestingGivesWhatProcessingGivesBitForBit)
     { randomise(e.processor, r.nextInt64()); };
     const auto freezeOn = [](TestProcessor& e, juce::Random&) { e.set("freeze", 1.0f); };
     const auto freezeOff = [](TestProcessor& e, juce::Random&) { e.set("freeze", 0.0f); };
+    const auto stutterOn = [](TestProcessor& e, juce::Random&)
+    { e.set("glitch", 1.0f).set("stutterAmt", 1.0f).set("gateAmt", 0.0f); };
+    // Both processors stand alike, so both cut the same repeat.
+    const auto cutMidRepeat = [](TestProcessor& e, juce::Random&)
+    {
+        if (e.probe.glitch().stutterRemaining > 0)
+            e.set("glitch", 0.0f);
+    };
 
     const Case cases[] = {
         {"defaults", {{Input::noise, 2.0}, {Input::silence, 40.0}, {Input::noise, 2.0}}},
@@ -192,6 +203,22 @@ TEST(Idle, RestingGivesWhatProcessingGivesBitForBit)
           {Input::silence, 3.0, freezeOn},
           {Input::noise, 1.0},
           {Input::silence, 3.0, freezeOff},
+          {Input::noise, 1.0}}},
+        // A burst paused mid-repeat keeps its slice mixed in, so the engine
+        // works on; when Glitch comes back the burst resumes and ends, and
+        // the engine rests with later bursts repeating silence.
+        {"a stutter cut off by Glitch at 0, then Glitch back on silence",
+         {{Input::noise, 2.0, stutterOn},
+          {Input::noise, 0.5, cutMidRepeat},
+          {Input::silence, 40.0},
+          {Input::silence, 2.0, stutterOn},
+          {Input::noise, 1.0}}},
+        // Mono blocks leave the right channel's lines as they were; when
+        // stereo blocks come back, its echo still has to play out.
+        {"mono blocks while the right channel still holds an echo, then stereo",
+         {{Input::noise, 2.0},
+          {Input::silence, 40.0, {}, true},
+          {Input::silence, 40.0},
           {Input::noise, 1.0}}},
         {"denormals not flushed by the host",
          {{Input::noise, 2.0}, {Input::silence, 40.0}, {Input::noise, 2.0}},

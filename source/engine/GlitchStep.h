@@ -40,14 +40,14 @@ public:
                  StereoSample& in);
 
     // Whether +0.0 in, from a silent history, gives +0.0 out: a repeat reads
-    // silence before it is mixed in, and what the last one left is either a
-    // zero or mixed in at nothing (a zero of either sign added to +0.0 gives
-    // +0.0).
+    // silence before it is mixed in, and a finished one leaves a zero (of
+    // either sign, which added to +0.0 gives +0.0). A slice held by a burst
+    // that Glitch at 0 paused stays mixed in: its mix glides towards 0 but
+    // stalls just above it (FTZ flushes the last steps), so that engine
+    // keeps working.
     bool holdsSilence() const
     {
-        return (juce::exactlyEqual(stutterOut[0], 0.0f) &&
-                juce::exactlyEqual(stutterOut[1], 0.0f)) ||
-               juce::exactlyEqual(stutterMix, 0.0f);
+        return juce::exactlyEqual(stutterOut[0], 0.0f) && juce::exactlyEqual(stutterOut[1], 0.0f);
     }
 
     int32_t stutterRemaining = 0;
